@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kelvora {
+
+enum class MouseButton { Left, Right, Middle, Extra };
+
+} // namespace kelvora
