@@ -1,0 +1,48 @@
+# Builds the Debian package, checks its file list and dependencies, unpacks it and starts
+# the unpacked program on the offscreen platform.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/config")
+
+execute_process(COMMAND "${CPACK_COMMAND}" --config "${CPACK_CONFIG}" -G DEB -B "${WORK_DIR}/out"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
+file(GLOB debs "${WORK_DIR}/out/*.deb")
+list(LENGTH debs count)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 1)
+    message(FATAL_ERROR "cpack failed (${rc}, ${count} packages):\n${output}")
+endif()
+
+execute_process(COMMAND "${DPKG_DEB}" --contents "${debs}" OUTPUT_VARIABLE listing
+    COMMAND_ERROR_IS_FATAL ANY)
+set(expected
+    ./usr/bin/kelvora
+    ./usr/share/applications/${APP_ID}.desktop
+    ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
+foreach(size IN LISTS ICON_SIZES)
+    list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(path IN LISTS expected)
+    string(FIND "${listing}" " ${path}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${path} missing from the package:\n${listing}")
+    endif()
+endforeach()
+
+# Without the Qt libraries among its dependencies the package would not start on a clean system.
+execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Depends OUTPUT_VARIABLE depends
+    COMMAND_ERROR_IS_FATAL ANY)
+if(NOT depends MATCHES "libqt6widgets6")
+    message(FATAL_ERROR "Depends lacks the Qt widgets library: ${depends}")
+endif()
+
+execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"
+    COMMAND_ERROR_IS_FATAL ANY)
+set(ENV{QT_QPA_PLATFORM} offscreen)
+set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
+# The program runs until its window is closed; still running after two seconds means it came
+# up, and timeout then reports 124.
+execute_process(COMMAND timeout --kill-after=5 2 "${WORK_DIR}/root/usr/bin/kelvora"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT rc EQUAL 124)
+    message(FATAL_ERROR "The unpacked program ended by itself (${rc}):\n${output}")
+endif()

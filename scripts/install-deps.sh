@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what Kelvora needs to build ("build") or to build and test ("test") on Debian or Ubuntu.
+set -euo pipefail
+
+what=${1:-build}
+build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev)
+test_packages=(libgtest-dev xvfb xauth openbox xdotool xclip libx11-dev libxtst-dev x11-utils
+               imagemagick desktop-file-utils appstream dpkg-dev file)
+packages=("${build_packages[@]}")
+[ "$what" = test ] && packages+=("${test_packages[@]}")
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "No apt-get here: please install the equivalents of: ${packages[*]}" >&2
+    exit 0
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

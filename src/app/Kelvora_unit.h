@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+#include <QPointF>
+#include <QString>
+
+#include "app/ResultsTableModel.h"
+#include "experiment/Clock.h"
+#include "experiment/MouseButton.h"
+#include "experiment/TrialEngine.h"
+#include "experiment/TrialView.h"
+#include "experiment/VirtualButton.h"
+#include "graphics/StimulusImages.h"
+#include "settings/OptionsRules.h"
+#include "settings/SettingsValues.h"
+#include "ui_TMainForm.h"
+
+class QTimer;
+// One pattern serves the three edits of the Options page.
+struct OptionsEditBinding;
+
+// The one window of the program. Its controls are members under their design names; each
+// handler hands its event to the subsystem that owns it.
+class TMainForm : public QMainWindow, private Ui::TMainForm, private kelvora::TrialView {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Every refusal on the Options page goes through here; tests answer it in advance.
+    std::function<void(const QString& text)> ShowMessage;
+
+    void FormShow();
+
+    // The mouse handlers act on the button alone.
+    void FormMouseDown(QObject* Sender, kelvora::MouseButton Button,
+                       Qt::KeyboardModifiers Shift, QPointF Position);
+    void FormMouseUp(QObject* Sender, kelvora::MouseButton Button, Qt::KeyboardModifiers Shift,
+                     QPointF Position);
+
+    void BackgroundBlackPanelMouseDown(QObject* Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, QPointF Position);
+    void BackgroundBlackPanelMouseUp(QObject* Sender, Qt::MouseButton Button,
+                                     Qt::KeyboardModifiers Shift, QPointF Position);
+    void InstructionsLabelMouseDown(QObject* Sender, Qt::MouseButton Button,
+                                    Qt::KeyboardModifiers Shift, QPointF Position);
+    void InstructionsLabelMouseUp(QObject* Sender, Qt::MouseButton Button,
+                                  Qt::KeyboardModifiers Shift, QPointF Position);
+    void CircleImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                              QPointF Position);
+    void CircleImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                            QPointF Position);
+    void FixationPointImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                     QPointF Position);
+    void FixationPointImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                   QPointF Position);
+    // Published like the others, though no control is bound to them.
+    void BackgroundImageMouseDown(QObject* Sender, Qt::MouseButton Button,
+                                  Qt::KeyboardModifiers Shift, QPointF Position);
+    void BackgroundImageMouseUp(QObject* Sender, Qt::MouseButton Button,
+                                Qt::KeyboardModifiers Shift, QPointF Position);
+    void LeftButtonRoundImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                       QPointF Position);
+    void LeftButtonRoundImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                     QPointF Position);
+    void RightButtonRoundImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                        QPointF Position);
+    void RightButtonRoundImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                      QPointF Position);
+
+    void Timer1Timer();
+    void ClearDataTableButtonClick();
+    void CopyDataToClipboardButtonClick();
+
+    void ShowInstructionsCheckBoxChange();
+    void ShowFixationPointCheckBoxChange();
+    void ShowVirtualMouseButtonsCheckBoxChange();
+    void StimulurSLHColorPickerChange();
+
+    void TabItemOptionsShow();
+    void DelayForStimulusShowupStartEditEnter();
+    void DelayForStimulusShowupStartEditExit();
+    void DelayForStimulusShowupStartEditKeyDown(int& Key);
+    void DelayForStimulusShowupEndEditEnter();
+    void DelayForStimulusShowupEndEditExit();
+    void DelayForStimulusShowupEndEditKeyDown(int& Key);
+    void NumberOfMeasurementsEditEnter();
+    void NumberOfMeasurementsEditExit();
+    void NumberOfMeasurementsEditKeyDown(int& Key);
+
+    // Read-only views for tests and for the About text.
+    const kelvora::TrialEngine& Engine() const { return *engine; }
+    const kelvora::SettingsValues& Settings() const { return settings; }
+    const QString& IniFilePathText() const { return IniFilePath; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Creation, resize and closing steps.
+    void FormCreate();
+    void FormResize();
+    void FormClose();
+    void StoreWindowSize();
+    void LoadSettings();
+    void SaveSettings();
+    void BuildStimulusImages();
+    void SetUpDataTable();
+    void ComposeAboutText();
+    void ReadDecimalSeparator();
+    void ConnectHandlers();
+    const OptionsEditBinding* OptionsEditFor(const QObject* watched) const;
+    bool OptionsEditEvent(const OptionsEditBinding& binding, QEvent* event);
+    void EnterOptionsEdit(kelvora::OptionsEdit edit);
+    void ExitOptionsEdit(kelvora::OptionsEdit edit);
+    void OptionsEditKeyDown(kelvora::OptionsEdit edit, int& key);
+    void ShowVirtualButtonFace(kelvora::ImageControl* image, const kelvora::ButtonFace& face);
+
+    // kelvora::TrialView
+    void SetInstructionsCaption(const std::string& caption) override;
+    void RepaintInstructionsAndDispatch() override;
+    void SetCircleVisible(bool visible) override;
+    bool RunActive() const override;
+    void SetRunActive(bool active) override;
+    bool AutoViewDataTable() const override;
+    void ShowPage(kelvora::Page page) override;
+    void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
+                             double secondButtonTimeMs) override;
+    void ClearDataTable() override;
+    std::string DecimalSeparator() const override;
+
+    kelvora::SteadyClock clock;
+    kelvora::SettingsValues settings;
+    std::unique_ptr<kelvora::TrialEngine> engine;
+    QTimer* Timer1 = nullptr;
+    ResultsTableModel dataTable;
+    std::optional<kelvora::StimulusImages> bitmaps;
+    std::string decimalSeparator = ".";
+    QString IniFilePath;
+
+    std::int32_t WindowWidth = 0;
+    std::int32_t WindowHeight = 0;
+    bool ShowVirtualMouseButtons = false;
+
+    kelvora::SettingsValues previousValues;
+    // The page refresh detaches the exit handlers while it fills the edits.
+    bool optionsExitHandlersAttached = true;
+
+    // What a virtual button forwards besides its own button value.
+    struct ForwardedMouseEvent {
+        QObject* Sender = nullptr;
+        Qt::KeyboardModifiers Shift;
+        QPointF Position;
+    };
+    ForwardedMouseEvent virtualButtonEvent;
+    std::unique_ptr<kelvora::VirtualButton> leftVirtualButton;
+    std::unique_ptr<kelvora::VirtualButton> rightVirtualButton;
+};
+
+// The program's window, set before its creation steps run.
+extern TMainForm* MainForm;

@@ -1,0 +1,201 @@
+// The settings file and the Options page of TMainForm.
+#include "app/Kelvora_unit.h"
+
+#include <array>
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include "about/AboutText.h"
+#include "app/VirtualKeyCode.h"
+#include "data/TextForms.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLocation.h"
+
+using kelvora::OptionsEdit;
+
+struct OptionsEditBinding {
+    OptionsEdit Edit;
+    QLineEdit* Ui::TMainForm::*Control;
+    void (TMainForm::*Enter)();
+    void (TMainForm::*Exit)();
+    void (TMainForm::*KeyDown)(int&);
+};
+
+namespace {
+
+constexpr std::array<OptionsEditBinding, 3> OptionsEditBindings{{
+    {OptionsEdit::DelayForStimulusShowupStart, &Ui::TMainForm::DelayForStimulusShowupStartEdit,
+     &TMainForm::DelayForStimulusShowupStartEditEnter,
+     &TMainForm::DelayForStimulusShowupStartEditExit,
+     &TMainForm::DelayForStimulusShowupStartEditKeyDown},
+    {OptionsEdit::DelayForStimulusShowupEnd, &Ui::TMainForm::DelayForStimulusShowupEndEdit,
+     &TMainForm::DelayForStimulusShowupEndEditEnter, &TMainForm::DelayForStimulusShowupEndEditExit,
+     &TMainForm::DelayForStimulusShowupEndEditKeyDown},
+    {OptionsEdit::NumberOfMeasurements, &Ui::TMainForm::NumberOfMeasurementsEdit,
+     &TMainForm::NumberOfMeasurementsEditEnter, &TMainForm::NumberOfMeasurementsEditExit,
+     &TMainForm::NumberOfMeasurementsEditKeyDown},
+}};
+
+QString NumberQText(std::int32_t value) { return QString::fromStdString(kelvora::NumberText(value)); }
+
+// Leaving the window or opening a popup is no loss of focus to another control.
+bool LeavesForAnotherControl(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+void TMainForm::LoadSettings() {
+    const kelvora::SettingsLocation location = kelvora::LocateSettings();
+    IniFilePath = location.IniFilePath;
+    const kelvora::LoadedSettings loaded =
+        kelvora::LoadSettings(kelvora::IniFile::Open(kelvora::ToFilesystemPath(IniFilePath)));
+    settings = loaded.Values;
+    ShowInstructionsCheckBox->setChecked(loaded.Switches.ShowInstructions);
+    InstructionsLabel->setVisible(ShowInstructionsCheckBox->isChecked());
+    ShowFixationPointCheckBox->setChecked(loaded.Switches.ShowFixationPoint);
+    FixationPointImage->setVisible(ShowFixationPointCheckBox->isChecked());
+    AutoViewDataTableCheckBox->setChecked(loaded.Switches.AutoViewDataTable);
+    ShowVirtualMouseButtonsCheckBox->setChecked(loaded.Switches.ShowVirtualMouseButtons);
+    RightButtonRoundImage->setVisible(ShowVirtualMouseButtons);
+    LeftButtonRoundImage->setVisible(ShowVirtualMouseButtons);
+    // The stimulus bitmap does not exist yet, so the change handler must not run.
+    const QSignalBlocker detached(StimulurSLHColorPicker);
+    StimulurSLHColorPicker->SetSelectedColor(loaded.StimulusColor);
+}
+
+void TMainForm::SaveSettings() {
+    const kelvora::SettingsSwitches switches{
+        .ShowInstructions = ShowInstructionsCheckBox->isChecked(),
+        .ShowFixationPoint = ShowFixationPointCheckBox->isChecked(),
+        .AutoViewDataTable = AutoViewDataTableCheckBox->isChecked(),
+        .ShowVirtualMouseButtons = ShowVirtualMouseButtonsCheckBox->isChecked(),
+    };
+    // A save that cannot write keeps the old file whole and must not keep the window open.
+    kelvora::SaveSettings(kelvora::ToFilesystemPath(IniFilePath), settings, switches,
+                          StimulurSLHColorPicker->SelectedColor());
+}
+
+void TMainForm::ComposeAboutText() {
+    AboutMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    AboutMemo->clear();
+    for (const std::string& line :
+         kelvora::ComposeAboutLines(kelvora::AboutTextInputForThisBuild(IniFilePath.toStdString()))) {
+        AboutMemo->appendPlainText(QString::fromStdString(line));
+    }
+    AboutMemo->show();
+    AboutMemo->raise();
+}
+
+void TMainForm::TabItemOptionsShow() {
+    optionsExitHandlersAttached = false;
+    ShowInstructionsCheckBox->setChecked(!InstructionsLabel->isHidden());
+    ShowFixationPointCheckBox->setChecked(!FixationPointImage->isHidden());
+    previousValues = settings;
+    NumberOfMeasurementsEdit->setText(NumberQText(settings.NumberOfMeasurements));
+    DelayForStimulusShowupStartEdit->setText(NumberQText(settings.DelayForStimulusShowupStart));
+    DelayForStimulusShowupEndEdit->setText(NumberQText(settings.DelayForStimulusShowupEnd));
+    optionsExitHandlersAttached = true;
+}
+
+void TMainForm::EnterOptionsEdit(OptionsEdit edit) {
+    kelvora::EditedValue(edit, previousValues) = kelvora::EditedValue(edit, settings);
+}
+
+void TMainForm::ExitOptionsEdit(OptionsEdit edit) {
+    const OptionsEditBinding& binding = OptionsEditBindings[static_cast<std::size_t>(edit)];
+    QLineEdit* control = this->*binding.Control;
+    const std::optional<std::string_view> message =
+        kelvora::CheckOptionsEdit(edit, control->text().toStdString(), settings);
+    if (!message) {
+        return;
+    }
+    ShowMessage(QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
+    const std::int32_t previous = kelvora::EditedValue(edit, previousValues);
+    kelvora::EditedValue(edit, settings) = previous;
+    control->setText(NumberQText(previous));
+    control->setFocus(Qt::OtherFocusReason);
+    control->selectAll();
+}
+
+void TMainForm::OptionsEditKeyDown(OptionsEdit edit, int& key) {
+    const QLineEdit* control = this->*OptionsEditBindings[static_cast<std::size_t>(edit)].Control;
+    switch (kelvora::FilterOptionsKey(key, static_cast<std::size_t>(control->text().size()))) {
+    case kelvora::OptionsKeyAction::Leave:
+        break;
+    case kelvora::OptionsKeyAction::CheckThenLeave:
+        ExitOptionsEdit(edit);
+        break;
+    case kelvora::OptionsKeyAction::Swallow:
+        key = 0;
+        break;
+    }
+}
+
+void TMainForm::DelayForStimulusShowupStartEditEnter() {
+    EnterOptionsEdit(OptionsEdit::DelayForStimulusShowupStart);
+}
+void TMainForm::DelayForStimulusShowupStartEditExit() {
+    ExitOptionsEdit(OptionsEdit::DelayForStimulusShowupStart);
+}
+void TMainForm::DelayForStimulusShowupStartEditKeyDown(int& Key) {
+    OptionsEditKeyDown(OptionsEdit::DelayForStimulusShowupStart, Key);
+}
+void TMainForm::DelayForStimulusShowupEndEditEnter() {
+    EnterOptionsEdit(OptionsEdit::DelayForStimulusShowupEnd);
+}
+void TMainForm::DelayForStimulusShowupEndEditExit() {
+    ExitOptionsEdit(OptionsEdit::DelayForStimulusShowupEnd);
+}
+void TMainForm::DelayForStimulusShowupEndEditKeyDown(int& Key) {
+    OptionsEditKeyDown(OptionsEdit::DelayForStimulusShowupEnd, Key);
+}
+void TMainForm::NumberOfMeasurementsEditEnter() {
+    EnterOptionsEdit(OptionsEdit::NumberOfMeasurements);
+}
+void TMainForm::NumberOfMeasurementsEditExit() {
+    ExitOptionsEdit(OptionsEdit::NumberOfMeasurements);
+}
+void TMainForm::NumberOfMeasurementsEditKeyDown(int& Key) {
+    OptionsEditKeyDown(OptionsEdit::NumberOfMeasurements, Key);
+}
+
+const OptionsEditBinding* TMainForm::OptionsEditFor(const QObject* watched) const {
+    for (const OptionsEditBinding& binding : OptionsEditBindings) {
+        if (this->*binding.Control == watched) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+bool TMainForm::OptionsEditEvent(const OptionsEditBinding& binding, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        (this->*binding.Enter)();
+        return false;
+    case QEvent::FocusOut:
+        if (optionsExitHandlersAttached &&
+            LeavesForAnotherControl(static_cast<QFocusEvent*>(event))) {
+            (this->*binding.Exit)();
+        }
+        return false;
+    case QEvent::KeyPress: {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // Tab keeps moving the focus between the controls, so the page stays usable
+        // from the keyboard; leaving the edit that way runs its check.
+        if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
+            return false;
+        }
+        int key = kelvora::VirtualKeyCode(*keyEvent);
+        (this->*binding.KeyDown)(key);
+        return key == 0;
+    }
+    default:
+        return false;
+    }
+}

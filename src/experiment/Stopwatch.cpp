@@ -1,0 +1,35 @@
+#include "experiment/Stopwatch.h"
+
+namespace kelvora {
+
+Stopwatch::Stopwatch(const Clock& clock) : clock_(clock) {}
+
+void Stopwatch::Clear() {
+    total_ = {};
+    running_ = false;
+}
+
+void Stopwatch::Start() {
+    if (!running_) {
+        runStart_ = clock_.Now();
+        running_ = true;
+    }
+}
+
+void Stopwatch::Stop() {
+    if (running_) {
+        total_ += clock_.Now() - runStart_;
+        running_ = false;
+    }
+}
+
+double Stopwatch::Elapsed() const {
+    const auto total = running_ ? total_ + (clock_.Now() - runStart_) : total_;
+    return std::chrono::duration<double>(total).count();
+}
+
+bool Stopwatch::Running() const {
+    return running_;
+}
+
+} // namespace kelvora

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "settings/AtomicFileWriter.h"
+#include "settings/ColorText.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsValues.h"
+
+namespace kelvora {
+
+inline constexpr std::string_view SettingsSection = "Kelvora";
+inline constexpr std::string_view StimulusColorKey = "stimulus_color";
+inline constexpr std::string_view StimulusColorLoadDefault = "$00FFFFFF";
+// Differs from the load default on purpose: a missing key then always gets written on saving.
+inline constexpr std::string_view StimulusColorSaveDefault = "#FFFFFFFF";
+
+// The four switches of the Options page.
+struct SettingsSwitches {
+    bool ShowInstructions = true;
+    bool ShowFixationPoint = true;
+    bool AutoViewDataTable = true;
+    bool ShowVirtualMouseButtons = false;
+
+    bool operator==(const SettingsSwitches&) const = default;
+};
+
+struct IntegerSettingKey {
+    std::string_view Key;
+    std::int32_t SettingsValues::*Value;
+    std::int32_t Default;
+    std::int32_t Minimum; // inclusive
+    std::int32_t Maximum; // inclusive
+};
+
+struct BooleanSettingKey {
+    std::string_view Key;
+    bool SettingsSwitches::*Value;
+    bool Default;
+};
+
+inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
+    {"number_of_measurements", &SettingsValues::NumberOfMeasurements, DefaultNumberOfMeasurements,
+     0, 10000},
+    {"delay_for_stimulus_showup_start", &SettingsValues::DelayForStimulusShowupStart,
+     DefaultDelayForStimulusShowupStart, 0, 100000},
+    {"delay_for_stimulus_showup_end", &SettingsValues::DelayForStimulusShowupEnd,
+     DefaultDelayForStimulusShowupEnd, 0, 1000000},
+}};
+
+inline constexpr std::array<BooleanSettingKey, 4> BooleanSettingKeys{{
+    {"show_instructions", &SettingsSwitches::ShowInstructions, true},
+    {"show_fixation_point", &SettingsSwitches::ShowFixationPoint, true},
+    {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable, true},
+    {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons, false},
+}};
+
+struct LoadedSettings {
+    SettingsValues Values;
+    SettingsSwitches Switches;
+    std::int32_t StimulusColor = WhiteColor;
+};
+
+// What the file gives, every unreadable or out-of-range number replaced by its default.
+LoadedSettings LoadSettings(const IniFile& file);
+
+// Opens the file again and writes each setting whose stored value differs from the one in force.
+// Numbers out of their range are first replaced by their defaults in values itself. Returns false
+// when a needed write could not be stored (nothing of the old file is lost then); with an empty
+// path nothing is written.
+bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& values,
+                  const SettingsSwitches& switches, std::int32_t stimulusColor,
+                  const ReplaceStepHook& hook = {});
+
+} // namespace kelvora

@@ -1,0 +1,38 @@
+#include "settings/SettingsLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kelvora {
+
+QString SettingsDirectoryFrom(const QString& configLocation, const QString& applicationDirPath) {
+    const QString base =
+        configLocation.isEmpty() ? QFileInfo(applicationDirPath).absolutePath() : configLocation;
+    return QDir::toNativeSeparators(QDir::cleanPath(base + QStringLiteral("/Orvantis/Kelvora")) +
+                                    QLatin1Char('/'));
+}
+
+QString IniFilePathIn(const QString& settingsDirectory) {
+    if (!QDir().mkpath(settingsDirectory) || !QFileInfo(settingsDirectory).isDir()) {
+        return {};
+    }
+    return settingsDirectory + QStringLiteral("Kelvora.ini");
+}
+
+SettingsLocation LocateSettings() {
+    const QString configLocation =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // The program's own folder is only asked for when it is needed.
+    const QString directory = SettingsDirectoryFrom(
+        configLocation,
+        configLocation.isEmpty() ? QCoreApplication::applicationDirPath() : QString());
+    return {directory, IniFilePathIn(directory)};
+}
+
+std::filesystem::path ToFilesystemPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+} // namespace kelvora

@@ -1,0 +1,271 @@
+#include "KelvoraApp.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "Clipboard.h"
+#include "MonotonicClock.h"
+#include "WaitFor.h"
+
+namespace kelvora::e2e {
+namespace {
+
+constexpr unsigned LeftButton = 1;
+constexpr unsigned RightButton = 3;
+// The stimulus disc's picture is 200 x 200; its centre is covered by the fixation point.
+constexpr int DiscSize = 200;
+constexpr int DiscProbeOffset = 30;
+constexpr int ProbeBlock = 5;
+// The page region whose look tells the pages apart: their top left holds each page's controls.
+constexpr int SignatureWidth = 420;
+constexpr int SignatureHeight = 150;
+// Far more than a blinking text cursor, far less than a page switch.
+constexpr std::size_t PageChangePixels = 300;
+constexpr int TabProbeStep = 10;
+constexpr int TabRowAbovePanel = 10;
+constexpr auto PageSwitchTimeout = std::chrono::milliseconds(250);
+
+bool AllBlack(const Image& image) {
+    return std::all_of(image.pixels.begin(), image.pixels.end(),
+                       [](const Rgb& pixel) { return pixel.IsBlack(); });
+}
+
+bool NoneBlack(const Image& image) {
+    return std::none_of(image.pixels.begin(), image.pixels.end(),
+                        [](const Rgb& pixel) { return pixel.IsBlack(); });
+}
+
+std::size_t DifferingPixels(const Image& a, const Image& b) {
+    if (a.pixels.size() != b.pixels.size()) {
+        return a.pixels.size() + b.pixels.size();
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        count += a.pixels[i] == b.pixels[i] ? 0 : 1;
+    }
+    return count;
+}
+
+// Distance from a start pixel along a captured line to the first pixel that is not black.
+int BlackRun(const Image& line, bool forward) {
+    const int length = std::max(line.width, line.height);
+    const auto at = [&line](int i) { return line.width > 1 ? line.At(i, 0) : line.At(0, i); };
+    int run = 0;
+    for (int i = forward ? 0 : length - 1; forward ? i < length : i >= 0; i += forward ? 1 : -1) {
+        if (!at(i).IsBlack()) {
+            break;
+        }
+        ++run;
+    }
+    return run;
+}
+
+} // namespace
+
+KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
+    : session_(session), driver_(session.Driver()) {
+    const auto launched = MonotonicNow();
+    process_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {launch.program.string()},
+        {{"DISPLAY", session.DisplayName()},
+         {"XDG_CONFIG_HOME", launch.configHome.string()},
+         {"QT_QPA_PLATFORM", "xcb"},
+         {"LC_ALL", "C.UTF-8"},
+         {"LANG", "C.UTF-8"}},
+        launch.logFile,
+        -1});
+    WaitForShownWindow();
+    startUpTime_ = MonotonicNow() - launched;
+    LocatePanel();
+}
+
+KelvoraApp::~KelvoraApp() = default;
+
+void KelvoraApp::WaitForShownWindow() {
+    std::optional<Rect> previous;
+    const bool shown = WaitFor(
+        [this, &previous] {
+            if (!process_->Running()) {
+                throw std::runtime_error("the program ended during start-up");
+            }
+            const auto window = driver_.FindClientWindow("Kelvora");
+            if (!window || !driver_.IsMaximised(*window)) {
+                return false;
+            }
+            const Rect client = driver_.ClientGeometry(*window);
+            const bool stable = previous && previous->x == client.x && previous->y == client.y &&
+                                previous->width == client.width &&
+                                previous->height == client.height;
+            previous = client;
+            window_ = *window;
+            client_ = client;
+            restX_ = client.x + client.width * 3 / 4;
+            restY_ = client.y + client.height * 3 / 4;
+            // An unpainted window shows the root's stipple, never a solid black block.
+            return stable && AllBlack(driver_.Capture({restX_, restY_, 4, 4}));
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(2));
+    if (!shown) {
+        throw std::runtime_error("no maximised, painted window titled Kelvora");
+    }
+}
+
+void KelvoraApp::LocatePanel() {
+    const Rect& c = client_;
+    const int above = BlackRun(driver_.Capture({restX_, c.y, 1, restY_ - c.y + 1}), false);
+    const int below = BlackRun(driver_.Capture({restX_, restY_, 1, c.y + c.height - restY_}), true);
+    const int left = BlackRun(driver_.Capture({c.x, restY_, restX_ - c.x + 1, 1}), false);
+    const int right = BlackRun(driver_.Capture({restX_, restY_, c.x + c.width - restX_, 1}), true);
+    panel_ = {restX_ - left + 1, restY_ - above + 1, left + right - 1, above + below - 1};
+    // The layout centres the disc on the window's client size, from the panel's corner.
+    discProbeX_ = panel_.x + (c.width - DiscSize) / 2 + DiscSize / 2 + DiscProbeOffset;
+    discProbeY_ = panel_.y + (c.height - DiscSize) / 2 + DiscSize / 2 + DiscProbeOffset;
+    tabRowY_ = panel_.y - TabRowAbovePanel;
+}
+
+std::chrono::nanoseconds KelvoraApp::PressLeft() {
+    driver_.MovePointer(restX_, restY_);
+    return driver_.PressButton(LeftButton);
+}
+
+std::chrono::nanoseconds KelvoraApp::ReleaseLeft() {
+    return driver_.ReleaseButton(LeftButton);
+}
+
+std::chrono::nanoseconds KelvoraApp::PressRight() {
+    driver_.MovePointer(restX_, restY_);
+    const auto pressed = driver_.PressButton(RightButton);
+    driver_.ReleaseButton(RightButton);
+    return pressed;
+}
+
+bool KelvoraApp::DiscVisible() {
+    return NoneBlack(driver_.Capture({discProbeX_, discProbeY_, ProbeBlock, ProbeBlock}));
+}
+
+std::optional<std::chrono::nanoseconds> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
+    std::chrono::nanoseconds seen{};
+    const bool visible = WaitFor(
+        [this, &seen] {
+            const bool disc = DiscVisible();
+            seen = MonotonicNow();
+            return disc;
+        },
+        timeout, std::chrono::microseconds(500));
+    return visible ? std::optional(seen) : std::nullopt;
+}
+
+bool KelvoraApp::ShowsExperimentPage() {
+    return AllBlack(driver_.Capture({restX_, restY_, 4, 4}));
+}
+
+Image KelvoraApp::PageSignature() {
+    return driver_.Capture({panel_.x, panel_.y, std::min(SignatureWidth, panel_.width),
+                            std::min(SignatureHeight, panel_.height)});
+}
+
+bool KelvoraApp::WaitForPageChange(const Image& before, std::chrono::milliseconds timeout) {
+    return WaitFor(
+        [this, &before] { return DifferingPixels(before, PageSignature()) > PageChangePixels; },
+        timeout, std::chrono::milliseconds(5));
+}
+
+void KelvoraApp::ClickAt(int x, int y) {
+    driver_.MovePointer(x, y);
+    driver_.ClickButton(LeftButton);
+}
+
+void KelvoraApp::ClickOnPage(int designX, int designY) {
+    ClickAt(panel_.x + designX, panel_.y + designY);
+}
+
+void KelvoraApp::ClickTab(int x) {
+    ClickAt(x, tabRowY_);
+}
+
+// The tab captions' widths depend on the font, so the tabs are found by clicking along the tab
+// row and watching the page change; such clicks never reach the experiment.
+void KelvoraApp::LocateTabs() {
+    std::array<int, 4> found{};
+    std::array<bool, 4> known{};
+    int nextOther = 1;
+    Image before = PageSignature();
+    for (int x = client_.x + 3; x < client_.x + client_.width / 2 && nextOther < 4;
+         x += TabProbeStep) {
+        ClickTab(x);
+        if (!WaitForPageChange(before, PageSwitchTimeout)) {
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int index = ShowsExperimentPage() ? 0 : nextOther++;
+        found[static_cast<std::size_t>(index)] = x;
+        known[static_cast<std::size_t>(index)] = true;
+        before = PageSignature();
+    }
+    // Started on the Experiment page: its tab shows itself once another page is open.
+    for (int x = client_.x + 3; !known[0] && nextOther == 4 && x < found[1]; x += TabProbeStep) {
+        ClickTab(x);
+        if (WaitForPageChange(before, PageSwitchTimeout) && ShowsExperimentPage()) {
+            found[0] = x;
+            known[0] = true;
+        }
+    }
+    if (!std::all_of(known.begin(), known.end(), [](bool k) { return k; })) {
+        throw std::runtime_error("the four tabs were not found on the tab row");
+    }
+    tabX_ = found;
+}
+
+void KelvoraApp::OpenPage(Page page) {
+    if (!tabX_) {
+        LocateTabs();
+    }
+    ClickTab((*tabX_)[static_cast<std::size_t>(page)]);
+    // Settled once two looks in a row agree and the page is the one asked for.
+    Image last = PageSignature();
+    const bool settled = WaitFor(
+        [this, &last, page] {
+            Image now = PageSignature();
+            const bool same = DifferingPixels(last, now) <= PageChangePixels;
+            last = std::move(now);
+            return same && ShowsExperimentPage() == (page == Page::Experiment);
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(40));
+    if (!settled) {
+        throw std::runtime_error("the page did not open");
+    }
+}
+
+std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
+    const auto before = ReadClipboard(session_.DisplayName());
+    const Rect& button = CopyDataToClipboardButtonPlace;
+    ClickOnPage(button.x + button.width / 2, button.y + button.height / 2);
+    std::optional<std::string> text;
+    WaitFor(
+        [this, &text, &before] {
+            text = ReadClipboard(session_.DisplayName());
+            return text && text != before;
+        },
+        std::chrono::seconds(3), std::chrono::milliseconds(50));
+    return text;
+}
+
+void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {
+    ClickOnPage(edit.x + 10, edit.y + edit.height / 2);
+    driver_.TapKey("a", {"Control_L"});
+    driver_.TypeText(text);
+    driver_.TapKey("Tab");
+}
+
+bool KelvoraApp::Close(std::chrono::milliseconds timeout) {
+    driver_.RequestClose(window_);
+    return process_->WaitForExit(timeout).has_value();
+}
+
+bool KelvoraApp::SaveScreenshot(const std::filesystem::path& path) {
+    const Rect screen{0, 0, client_.x + client_.width, client_.y + client_.height};
+    return WritePng(driver_.Capture(screen), path);
+}
+
+} // namespace kelvora::e2e

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ChildProcess.h"
+#include "Image.h"
+#include "XServerSession.h"
+
+namespace kelvora::e2e {
+
+enum class Page { Experiment = 0, Data = 1, Options = 2, About = 3 };
+
+// The real program in a session's X server, seen and driven from outside as a user would: what it
+// knows of the window comes from the screen, its input goes through the X server.
+class KelvoraApp {
+public:
+    struct Launch {
+        std::filesystem::path program;
+        // XDG_CONFIG_HOME of the program, where its settings file lives.
+        std::filesystem::path configHome;
+        std::filesystem::path logFile;
+    };
+
+    // Starts the program and waits until its window is maximised and painted.
+    KelvoraApp(XServerSession& session, const Launch& launch);
+    ~KelvoraApp();
+    KelvoraApp(const KelvoraApp&) = delete;
+    KelvoraApp& operator=(const KelvoraApp&) = delete;
+
+    pid_t Pid() const { return process_->Pid(); }
+    // From the launch to the first sight of the maximised, painted window.
+    std::chrono::nanoseconds StartUpTime() const { return startUpTime_; }
+
+    // Trial input on the black experiment screen, at a point away from everything drawn there.
+    // Each returns the moment the X server had taken the event.
+    std::chrono::nanoseconds PressLeft();
+    std::chrono::nanoseconds ReleaseLeft();
+    std::chrono::nanoseconds PressRight();
+    bool DiscVisible();
+    // The moment the disc was first seen, polling the screen through the X server.
+    std::optional<std::chrono::nanoseconds> WaitForDisc(std::chrono::milliseconds timeout);
+
+    void OpenPage(Page page);
+    bool ShowsExperimentPage();
+    // Clicks "Copy data to clipboard" on the Data page and reads the clipboard back.
+    std::optional<std::string> CopyDataToClipboard();
+    // Types a new text into an Options page edit, given by its design place, and leaves it with Tab.
+    void ReplaceEditText(const Rect& edit, const std::string& text);
+
+    // Closes the window through the window manager; true once the program has ended.
+    bool Close(std::chrono::milliseconds timeout);
+    bool SaveScreenshot(const std::filesystem::path& path);
+
+private:
+    void WaitForShownWindow();
+    void LocatePanel();
+    void LocateTabs();
+    Image PageSignature();
+    bool WaitForPageChange(const Image& before, std::chrono::milliseconds timeout);
+    void ClickAt(int x, int y);
+    void ClickOnPage(int designX, int designY);
+    void ClickTab(int x);
+
+    XServerSession& session_;
+    XDriver& driver_;
+    std::unique_ptr<ChildProcess> process_;
+    WindowId window_ = 0;
+    std::chrono::nanoseconds startUpTime_{};
+    Rect client_;
+    Rect panel_;
+    int restX_ = 0;
+    int restY_ = 0;
+    int discProbeX_ = 0;
+    int discProbeY_ = 0;
+    // A point inside each tab, in root coordinates along the tab row.
+    std::optional<std::array<int, 4>> tabX_;
+    int tabRowY_ = 0;
+};
+
+// Design places of the controls the tests use, relative to their page.
+inline constexpr Rect CopyDataToClipboardButtonPlace{216, 16, 184, 33};
+inline constexpr Rect NumberOfMeasurementsEditPlace{3, 112, 65, 23};
+
+} // namespace kelvora::e2e

@@ -1,0 +1,76 @@
+#include "XServerSession.h"
+
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "WaitFor.h"
+
+namespace kelvora::e2e {
+namespace {
+
+// Xvfb writes the number of the display it chose to this pipe once it accepts clients.
+std::string ReadDisplayNumber(int descriptor, std::chrono::milliseconds timeout) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (number.empty() || number.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd entry{descriptor, POLLIN, 0};
+        if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+            throw std::runtime_error("Xvfb did not report its display");
+        }
+        char buffer[16];
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count <= 0) {
+            throw std::runtime_error("Xvfb ended before reporting its display");
+        }
+        number.append(buffer, static_cast<std::size_t>(count));
+    }
+    number.pop_back();
+    return number;
+}
+
+} // namespace
+
+XServerSession::XServerSession(const std::filesystem::path& logFolder) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    // 96 dots per inch keeps the window's design sizes unscaled.
+    server_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1280x1024x24",
+         "-dpi", "96", "-nolisten", "tcp", "-noreset"},
+        {},
+        logFolder / "xvfb.log",
+        pipeEnds[1]});
+    close(pipeEnds[1]);
+    try {
+        displayName_ = ":" + ReadDisplayNumber(pipeEnds[0], std::chrono::seconds(20));
+    } catch (...) {
+        close(pipeEnds[0]);
+        throw;
+    }
+    close(pipeEnds[0]);
+    driver_ = std::make_unique<XDriver>(displayName_);
+
+    windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {"openbox", "--sm-disable"},
+        {{"DISPLAY", displayName_}},
+        logFolder / "openbox.log",
+        -1});
+    if (!WaitFor([this] { return driver_->WindowManagerRunning(); }, std::chrono::seconds(20))) {
+        throw std::runtime_error("openbox did not start");
+    }
+}
+
+XServerSession::~XServerSession() {
+    windowManager_.reset();
+    driver_.reset();
+    server_.reset();
+}
+
+} // namespace kelvora::e2e

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Image.h"
+
+// Xlib's own header defines macros (None, Bool, Status) that clash with other code; keep it out.
+struct _XDisplay;
+
+namespace kelvora::e2e {
+
+using WindowId = unsigned long;
+
+// Drives an X server the way a user would: real input through the XTest extension, the screen read
+// back from the server. Every input call returns once the server has taken the event.
+class XDriver {
+public:
+    explicit XDriver(const std::string& displayName);
+    ~XDriver();
+    XDriver(const XDriver&) = delete;
+    XDriver& operator=(const XDriver&) = delete;
+
+    // The largest mapped top-level client with this title; Qt also maps small helper windows.
+    std::optional<WindowId> FindClientWindow(const std::string& title);
+    bool IsMaximised(WindowId window);
+    bool WindowExists(WindowId window);
+    // The client area in root coordinates.
+    Rect ClientGeometry(WindowId window);
+    // Asks the window manager to close the window, as its close button would.
+    void RequestClose(WindowId window);
+    bool WindowManagerRunning();
+
+    void MovePointer(int x, int y);
+    // Buttons as X numbers them: 1 left, 3 right. Return the monotonic time right after the
+    // server has processed the event.
+    std::chrono::nanoseconds PressButton(unsigned button);
+    std::chrono::nanoseconds ReleaseButton(unsigned button);
+    std::chrono::nanoseconds ClickButton(unsigned button);
+    // Keys by their X keysym names ("Tab", "a", "2"); modifiers held around the key.
+    void TapKey(const std::string& keysymName, const std::vector<std::string>& modifiers = {});
+    void TypeText(const std::string& text);
+
+    Image Capture(const Rect& region);
+    Rgb Pixel(int x, int y);
+
+private:
+    void FakeButton(unsigned button, bool down);
+    void FakeKey(const std::string& keysymName, bool down);
+    unsigned long InternAtom(const char* name);
+    std::string WindowTitle(WindowId window);
+
+    _XDisplay* display_ = nullptr;
+    WindowId root_ = 0;
+};
+
+} // namespace kelvora::e2e

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "settings/SettingsFile.h"
+
+namespace kelvora::test {
+
+// All eight settings, the defaults unless a row says otherwise.
+struct SettingsRow {
+    LoadedSettings Settings;
+
+    SettingsRow Count(std::int32_t value) const {
+        SettingsRow row = *this;
+        row.Settings.Values.NumberOfMeasurements = value;
+        return row;
+    }
+    SettingsRow Delays(std::int32_t start, std::int32_t end) const {
+        SettingsRow row = *this;
+        row.Settings.Values.DelayForStimulusShowupStart = start;
+        row.Settings.Values.DelayForStimulusShowupEnd = end;
+        return row;
+    }
+    SettingsRow Switches(bool instructions, bool fixationPoint, bool autoView,
+                         bool virtualButtons) const {
+        SettingsRow row = *this;
+        row.Settings.Switches = {instructions, fixationPoint, autoView, virtualButtons};
+        return row;
+    }
+    SettingsRow Color(std::int32_t value) const {
+        SettingsRow row = *this;
+        row.Settings.StimulusColor = value;
+        return row;
+    }
+};
+
+inline const SettingsRow Defaults{};
+
+void ExpectSameSettings(const LoadedSettings& actual, const LoadedSettings& expected);
+
+} // namespace kelvora::test
