@@ -17,7 +17,8 @@ enum class ReplaceStep {
 };
 
 // What a test makes of the step about to run: let it run, make it fail as an I/O error would, or
-// stop everything there as if the program had been killed (nothing cleaned up).
+// stop everything there as if the program had been killed (nothing cleaned up). The folder sync
+// comes after the rename: skipping it leaves the new file in place and the write successful.
 enum class StepOutcome { Proceed, Fail, Kill };
 
 using ReplaceStepHook = std::function<StepOutcome(ReplaceStep)>;

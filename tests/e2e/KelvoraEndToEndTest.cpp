@@ -1,4 +1,3 @@
-#include <charconv>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "SettingsFile.h"
+#include "TableText.h"
 #include "TemporaryFolder.h"
 #include "WaitFor.h"
 #include "XServerSession.h"
@@ -29,45 +29,6 @@ constexpr double StimulusEarlyToleranceMs = 5.0;
 constexpr double StimulusLateToleranceMs = 17.0 + 8.0;
 constexpr auto DiscTimeout = 15s;
 
-struct Row {
-    int number = 0;
-    double stimulusMs = 0;
-    double secondButtonMs = 0;
-};
-
-double ParseTime(const std::string& text) {
-    double value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : -1;
-}
-
-// The clipboard text: per row number, tab, stimulus time, tab, second-button time, space, CR LF.
-std::optional<std::vector<Row>> ParseTableText(const std::string& text) {
-    std::vector<Row> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find(" \r\n", start);
-        if (end == std::string::npos) {
-            return std::nullopt;
-        }
-        const std::string line = text.substr(start, end - start);
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 = line.find('\t', tab1 + 1);
-        if (tab1 == std::string::npos || tab2 == std::string::npos ||
-            line.find('\t', tab2 + 1) != std::string::npos) {
-            return std::nullopt;
-        }
-        Row row;
-        const std::string number = line.substr(0, tab1);
-        std::from_chars(number.data(), number.data() + number.size(), row.number);
-        row.stimulusMs = ParseTime(line.substr(tab1 + 1, tab2 - tab1 - 1));
-        row.secondButtonMs = ParseTime(line.substr(tab2 + 1));
-        rows.push_back(row);
-        start = end + 3;
-    }
-    return rows;
-}
-
 struct TrialMoments {
     std::chrono::nanoseconds seen{};
     std::chrono::nanoseconds released{};
@@ -82,7 +43,8 @@ protected:
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
         session_ = std::make_unique<XServerSession>(artifacts_);
-        // Short delays keep the trials quick; the count leaves the run open unless a test lowers it.
+        // Short delays keep the trials quick; the count leaves the run open unless a test lowers
+        // it.
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},
                                                {"delay_for_stimulus_showup_end", "700"}});
@@ -99,8 +61,8 @@ protected:
     void Launch() {
         app_.reset();
         app_ = std::make_unique<KelvoraApp>(
-            *session_, KelvoraApp::Launch{Options().program, configHome_.Path(),
-                                          artifacts_ / "kelvora.log"});
+            *session_,
+            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
     }
 
     // Holds the left button until the disc is on the screen, releases, waits, presses right.
@@ -118,7 +80,7 @@ protected:
         return moments;
     }
 
-    std::optional<std::vector<Row>> CopiedRows() {
+    std::optional<std::vector<TableRow>> CopiedRows() {
         const auto text = app_->CopyDataToClipboard();
         return text ? ParseTableText(*text) : std::nullopt;
     }
@@ -173,10 +135,8 @@ TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
 
     Launch();
     ASSERT_TRUE(RunTrial(100ms));
-    // The first trial of two leaves the run open; the disc's absence shows the page stays.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(app_->ShowsExperimentPage()) << "the run ended after one trial";
-    ASSERT_TRUE(RunTrial(100ms));
+    // The second trial's disc shows only while the run is still open after the first.
+    ASSERT_TRUE(RunTrial(100ms)) << "the run ended after one trial";
     EXPECT_TRUE(WaitFor([this] { return !app_->ShowsExperimentPage(); }, 5s))
         << "the Data page did not open at the end of the run";
     const auto rows = CopiedRows();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ class VirtualKeyCodeTest : public testing::TestWithParam<KeyRow> {};
 
 TEST_P(VirtualKeyCodeTest, GivesTheCodeTheKeyFilterExpects) {
     const KeyRow& row = GetParam();
-    const QKeyEvent event(QEvent::KeyPress, row.Key, row.Modifiers, row.ScanCode, 0, 0);
+    // Our own device: without an application the primary keyboard would be made and never freed.
+    const QInputDevice keyboard(QStringLiteral("keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+    const QKeyEvent event(QEvent::KeyPress, row.Key, row.Modifiers, row.ScanCode, 0, 0, QString(),
+                          false, 1, &keyboard);
     EXPECT_EQ(VirtualKeyCode(event), row.Expected);
 }
 

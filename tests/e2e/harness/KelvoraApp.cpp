@@ -50,7 +50,9 @@ std::size_t DifferingPixels(const Image& a, const Image& b) {
 // Distance from a start pixel along a captured line to the first pixel that is not black.
 int BlackRun(const Image& line, bool forward) {
     const int length = std::max(line.width, line.height);
-    const auto at = [&line](int i) { return line.width > 1 ? line.At(i, 0) : line.At(0, i); };
+    const auto at = [&line](int i) {
+        return line.width > 1 ? line.At(i, 0) : line.At(0, i);
+    };
     int run = 0;
     for (int i = forward ? 0 : length - 1; forward ? i < length : i >= 0; i += forward ? 1 : -1) {
         if (!at(i).IsBlack()) {
@@ -66,15 +68,15 @@ int BlackRun(const Image& line, bool forward) {
 KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
     : session_(session), driver_(session.Driver()) {
     const auto launched = MonotonicNow();
-    process_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {launch.program.string()},
-        {{"DISPLAY", session.DisplayName()},
-         {"XDG_CONFIG_HOME", launch.configHome.string()},
-         {"QT_QPA_PLATFORM", "xcb"},
-         {"LC_ALL", "C.UTF-8"},
-         {"LANG", "C.UTF-8"}},
-        launch.logFile,
-        -1});
+    process_ = std::make_unique<ChildProcess>(
+        ChildProcess::Options{{launch.program.string()},
+                              {{"DISPLAY", session.DisplayName()},
+                               {"XDG_CONFIG_HOME", launch.configHome.string()},
+                               {"QT_QPA_PLATFORM", "xcb"},
+                               {"LC_ALL", "C.UTF-8"},
+                               {"LANG", "C.UTF-8"}},
+                              launch.logFile,
+                              -1});
     WaitForShownWindow();
     startUpTime_ = MonotonicNow() - launched;
     LocatePanel();
@@ -102,8 +104,12 @@ void KelvoraApp::WaitForShownWindow() {
             client_ = client;
             restX_ = client.x + client.width * 3 / 4;
             restY_ = client.y + client.height * 3 / 4;
-            // An unpainted window shows the root's stipple, never a solid black block.
-            return stable && AllBlack(driver_.Capture({restX_, restY_, 4, 4}));
+            if (!stable || !AllBlack(driver_.Capture({restX_, restY_, 4, 4}))) {
+                return false;
+            }
+            // Painted once the tab row above the black page is drawn.
+            const Image above = driver_.Capture({restX_, client.y, 1, restY_ - client.y + 1});
+            return BlackRun(above, false) < above.height;
         },
         std::chrono::seconds(30), std::chrono::milliseconds(2));
     if (!shown) {

@@ -49,7 +49,8 @@ public:
     bool ShowsExperimentPage();
     // Clicks "Copy data to clipboard" on the Data page and reads the clipboard back.
     std::optional<std::string> CopyDataToClipboard();
-    // Types a new text into an Options page edit, given by its design place, and leaves it with Tab.
+    // Types a new text into an Options page edit, given by its design place, and leaves it with
+    // Tab.
     void ReplaceEditText(const Rect& edit, const std::string& text);
 
     // Closes the window through the window manager; true once the program has ended.

@@ -41,12 +41,12 @@ XServerSession::XServerSession(const std::filesystem::path& logFolder) {
         throw std::runtime_error("pipe failed");
     }
     // 96 dots per inch keeps the window's design sizes unscaled.
-    server_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1280x1024x24",
-         "-dpi", "96", "-nolisten", "tcp", "-noreset"},
-        {},
-        logFolder / "xvfb.log",
-        pipeEnds[1]});
+    server_ = std::make_unique<ChildProcess>(
+        ChildProcess::Options{{"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+                               "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"},
+                              {},
+                              logFolder / "xvfb.log",
+                              pipeEnds[1]});
     close(pipeEnds[1]);
     try {
         displayName_ = ":" + ReadDisplayNumber(pipeEnds[0], std::chrono::seconds(20));
@@ -58,10 +58,7 @@ XServerSession::XServerSession(const std::filesystem::path& logFolder) {
     driver_ = std::make_unique<XDriver>(displayName_);
 
     windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"openbox", "--sm-disable"},
-        {{"DISPLAY", displayName_}},
-        logFolder / "openbox.log",
-        -1});
+        {"openbox", "--sm-disable"}, {{"DISPLAY", displayName_}}, logFolder / "openbox.log", -1});
     if (!WaitFor([this] { return driver_->WindowManagerRunning(); }, std::chrono::seconds(20))) {
         throw std::runtime_error("openbox did not start");
     }

@@ -101,7 +101,8 @@ bool WritePng(const Image& image, const std::filesystem::path& path) {
     AppendChunk(file, "IEND", {});
 
     std::ofstream stream(path, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    stream.write(reinterpret_cast<const char*>(file.data()),
+                 static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(stream);
 }
 

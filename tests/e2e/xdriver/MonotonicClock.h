@@ -5,7 +5,8 @@
 
 namespace kelvora::e2e {
 
-// The program's stopwatches run on the same clock, so both sides of a comparison share one time base.
+// The program's stopwatches run on the same clock, so both sides of a comparison share one time
+// base.
 inline std::chrono::nanoseconds MonotonicNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -122,7 +122,8 @@ bool XDriver::IsMaximised(WindowId window) {
     const auto has = [&states](unsigned long atom) {
         return std::find(states.begin(), states.end(), atom) != states.end();
     };
-    return has(InternAtom("_NET_WM_STATE_MAXIMIZED_VERT")) && has(InternAtom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    return has(InternAtom("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           has(InternAtom("_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
 bool XDriver::WindowExists(WindowId window) {
@@ -212,9 +213,9 @@ void XDriver::TypeText(const std::string& text) {
 }
 
 Image XDriver::Capture(const Rect& region) {
-    XImage* raw = XGetImage(display_, root_, region.x, region.y,
-                            static_cast<unsigned>(region.width),
-                            static_cast<unsigned>(region.height), AllPlanes, ZPixmap);
+    XImage* raw =
+        XGetImage(display_, root_, region.x, region.y, static_cast<unsigned>(region.width),
+                  static_cast<unsigned>(region.height), AllPlanes, ZPixmap);
     if (raw == nullptr) {
         throw std::runtime_error("cannot read the screen region");
     }

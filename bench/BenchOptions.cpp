@@ -1,0 +1,56 @@
+#include "BenchOptions.h"
+
+#include <charconv>
+#include <iostream>
+#include <string_view>
+
+namespace kelvora::bench {
+namespace {
+
+template <typename Number> bool ParseNumber(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
+    BenchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        const auto equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
+        bool good = true;
+        if (name == "--kelvora") {
+            options.program = value;
+        } else if (name == "--csv") {
+            options.csv = value;
+        } else if (name == "--trials") {
+            good = ParseNumber(value, options.trials) && options.trials > 0;
+        } else if (name == "--delay") {
+            good = ParseNumber(value, options.delayMs) && options.delayMs >= 0;
+        } else if (name == "--launches") {
+            good = ParseNumber(value, options.launches) && options.launches > 0;
+        } else if (name == "--idle") {
+            good = ParseNumber(value, options.idleSeconds) && options.idleSeconds >= 0;
+        } else if (name == "--seed") {
+            good = ParseNumber(value, options.seed);
+        } else {
+            good = false;
+        }
+        if (!good) {
+            std::cerr << "bad argument: " << argument << '\n';
+            return std::nullopt;
+        }
+    }
+    if (options.program.empty()) {
+        std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
+                     " [--launches=N] [--idle=SECONDS] [--seed=N]\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace kelvora::bench
