@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Builds Kelvora with its tests and runs every test: logic, widgets offscreen, end to end under Xvfb.
+# Builds Kelvora with its tests and runs every test (logic, widgets offscreen, end to end under
+# Xvfb) twice: in Release as it ships, then with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer. Warnings are errors in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORA_WERROR=ON
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DKELVORA_WERROR=ON "$@"
+    cmake --build "$dir"
+    ctest --test-dir "$dir" --output-on-failure
+}
+
+run_suite build/test -DCMAKE_BUILD_TYPE=Release
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_SANITIZE=ON
