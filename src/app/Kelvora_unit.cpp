@@ -36,9 +36,15 @@ bool IsPress(const QEvent* event) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(QWidget* parent) : TMainForm(steadyClock, parent) {}
+
+TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
+    : QMainWindow(parent), clock(timeSource) {
     MainForm = this;
     setupUi(this);
+    // A press that a control of the Data, Options or About page leaves unhandled would otherwise
+    // bubble up to the window's own mouse handlers and reach the trial engine.
+    PageControl1->setAttribute(Qt::WA_NoMousePropagation);
     // A form description cannot carry the lone carriage return of this hint.
     StimulurSLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
     Timer1 = new QTimer(this);

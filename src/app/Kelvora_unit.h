@@ -32,6 +32,8 @@ class TMainForm : public QMainWindow, private Ui::TMainForm, private kelvora::Tr
 
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    // Tests step the stopwatches and the random seed by hand through their own clock.
+    explicit TMainForm(const kelvora::Clock& clock, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Every refusal on the Options page goes through here; tests answer it in advance.
@@ -142,7 +144,8 @@ private:
     void ClearDataTable() override;
     std::string DecimalSeparator() const override;
 
-    kelvora::SteadyClock clock;
+    kelvora::SteadyClock steadyClock;
+    const kelvora::Clock& clock;
     kelvora::SettingsValues settings;
     std::unique_ptr<kelvora::TrialEngine> engine;
     QTimer* Timer1 = nullptr;
