@@ -1,7 +1,10 @@
 #include "MainFormFixture.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 MainFormTest::MainFormTest()
@@ -12,6 +15,7 @@ MainFormTest::MainFormTest()
 
 MainFormTest::~MainFormTest() {
     form.reset();
+    QLocale::setDefault(previousLocale);
     if (hadConfigHome) {
         qputenv("XDG_CONFIG_HOME", previousConfigHome);
     } else {
@@ -31,6 +35,14 @@ void MainFormTest::CreateForm(const QString& settingsLines) {
     form = std::make_unique<TMainForm>();
 }
 
+QWidget* MainFormTest::CurrentPage() const {
+    return Control<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget();
+}
+
+void MainFormTest::ShowPage(const QString& pageName) {
+    Control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentWidget(Control(pageName));
+}
+
 void MainFormTest::ShowAtDesignSize() {
     form->resize(642, 456);
     form->show();
@@ -38,8 +50,7 @@ void MainFormTest::ShowAtDesignSize() {
 }
 
 QPoint MainFormTest::WindowPoint(QWidget* target, QPoint local) const {
-    const QPoint point = local.isNull() ? target->rect().center() : local;
-    return target->mapTo(form.get(), point);
+    return target->mapTo(form.get(), local.isNull() ? target->rect().center() : local);
 }
 
 QWidget* MainFormTest::ControlAt(QWidget* target, QPoint local) const {
@@ -52,4 +63,25 @@ void MainFormTest::Press(QWidget* target, Qt::MouseButton button, QPoint local) 
 
 void MainFormTest::Release(QWidget* target, Qt::MouseButton button, QPoint local) {
     QTest::mouseRelease(form->windowHandle(), button, {}, WindowPoint(target, local));
+}
+
+void MainFormTest::RunTrial() {
+    auto* panel = Control(QStringLiteral("BackgroundBlackPanel"));
+    const QPoint empty(panel->width() - 5, panel->height() - 5);
+    ASSERT_EQ(ControlAt(panel, empty), panel);
+    Press(panel, Qt::LeftButton, empty);
+    QTRY_VERIFY(Control(QStringLiteral("CircleImage"))->isVisible());
+    Release(panel, Qt::LeftButton, empty);
+    Press(panel, Qt::RightButton, empty);
+    Release(panel, Qt::RightButton, empty);
+}
+
+QString MainFormTest::Cell(int column, int row) const {
+    const QAbstractItemModel* model =
+        Control<QTableView>(QStringLiteral("DataStringGrid"))->model();
+    return model->index(row - 1, column).data().toString();
+}
+
+int MainFormTest::DataRowCount() const {
+    return Control<QTableView>(QStringLiteral("DataStringGrid"))->model()->rowCount();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 
 #include <QByteArray>
+#include <QLocale>
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,36 +14,52 @@
 
 #include "app/Kelvora_unit.h"
 
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 // A fresh window per test, reading its settings from a fresh configuration folder.
 class MainFormTest : public ::testing::Test {
 protected:
     MainFormTest();
     ~MainFormTest() override;
 
-    // Writes the lines as the [Kelvora] section of the settings file, then creates the window.
+    // Writes the lines into the [Kelvora] section of the settings file, then creates the window.
     void CreateForm(const QString& settingsLines = {});
     TMainForm& Form() { return *form; }
+    const kelvora::TrialEngine& Engine() const { return form->Engine(); }
 
-    template <typename T = QWidget> T* Control(const char* name) const {
-        T* control = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
+    template <typename T = QWidget> T* Control(const QString& name) const {
+        T* control = form->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name.toStdString();
         return control;
     }
+    QWidget* CurrentPage() const;
+    void ShowPage(const QString& pageName);
 
     // The window as designed, shown without maximising, so that positions are known.
     void ShowAtDesignSize();
-    // Through the window, so the toolkit picks the control under the point as it would for a
-    // real press; the point defaults to the target's centre.
+    // Through the window, so that the toolkit picks the control under the point as it does for
+    // a real press; the point defaults to the target's centre.
     void Press(QWidget* target, Qt::MouseButton button, QPoint local = {});
     void Release(QWidget* target, Qt::MouseButton button, QPoint local = {});
-    // The control that the window reports under a point of the target.
+    // The control the window finds under that point.
     QWidget* ControlAt(QWidget* target, QPoint local = {}) const;
+
+    // One real trial through the panel: left press, release once the circle shows, right press.
+    void RunTrial();
+
+    // The grid's cell as shown; row 1 is the first data row.
+    QString Cell(int column, int row) const;
+    int DataRowCount() const;
 
 private:
     QPoint WindowPoint(QWidget* target, QPoint local) const;
 
-    QTemporaryDir configHome;
+    QLocale previousLocale;
     QByteArray previousConfigHome;
     bool hadConfigHome = false;
+    QTemporaryDir configHome;
     std::unique_ptr<TMainForm> form;
 };
