@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include "about/AboutText.h"
@@ -41,8 +42,9 @@ constexpr std::array<OptionsEditBinding, 3> OptionsEditBindings{{
 
 QString NumberQText(std::int32_t value) { return QString::fromStdString(kelvora::NumberText(value)); }
 
-// Leaving the window or opening a popup is no loss of focus to another control.
-bool LeavesForAnotherControl(const QFocusEvent* event) {
+// Leaving the window, coming back to it (a closed message box included) or opening a popup is
+// no move of the focus between controls.
+bool MovesBetweenControls(const QFocusEvent* event) {
     return event->reason() != Qt::ActiveWindowFocusReason &&
            event->reason() != Qt::PopupFocusReason;
 }
@@ -118,7 +120,12 @@ void TMainForm::ExitOptionsEdit(OptionsEdit edit) {
     const std::int32_t previous = kelvora::EditedValue(edit, previousValues);
     kelvora::EditedValue(edit, settings) = previous;
     control->setText(NumberQText(previous));
-    control->setFocus(Qt::OtherFocusReason);
+    {
+        // The control the focus was going to was never entered: taking the focus back from it
+        // is no leaving, or two refusing edits would hand the focus back and forth for ever.
+        const QScopedValueRollback detached(optionsExitHandlersAttached, false);
+        control->setFocus(Qt::OtherFocusReason);
+    }
     control->selectAll();
 }
 
@@ -176,14 +183,23 @@ const OptionsEditBinding* TMainForm::OptionsEditFor(const QObject* watched) cons
 bool TMainForm::OptionsEditEvent(const OptionsEditBinding& binding, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
-        (this->*binding.Enter)();
-        return false;
-    case QEvent::FocusOut:
-        if (optionsExitHandlersAttached &&
-            LeavesForAnotherControl(static_cast<QFocusEvent*>(event))) {
-            (this->*binding.Exit)();
+        // The focus coming back after a message box would take the refused value as previous.
+        if (MovesBetweenControls(static_cast<QFocusEvent*>(event))) {
+            (this->*binding.Enter)();
         }
         return false;
+    case QEvent::FocusOut: {
+        if (!optionsExitHandlersAttached ||
+            !MovesBetweenControls(static_cast<QFocusEvent*>(event))) {
+            return false;
+        }
+        // The edit finishes losing the focus first; afterwards it would clear the selection and
+        // hide the cursor of a restore made by the exit handler.
+        QObject* control = this->*binding.Control;
+        control->event(event);
+        (this->*binding.Exit)();
+        return true;
+    }
     case QEvent::KeyPress: {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         // Tab keeps moving the focus between the controls, so the page stays usable

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+#include <QByteArray>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "app/Kelvora_unit.h"
+#include "settings/OptionsRules.h"
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Number of measurements, start and end of the delay, comparable as one.
+using SettingsTriple = std::tuple<int, int, int>;
+SettingsTriple Triple(const kelvora::SettingsValues& values);
+
+// How a test takes the focus out of an edit.
+enum class Leave { Tab, Backtab, FocusOther, Enter };
+
+// A fresh window per test, reading its settings from a fresh configuration folder, with every
+// message of the Options page captured instead of shown.
+class OptionsPageTest : public ::testing::Test {
+protected:
+    OptionsPageTest();
+    ~OptionsPageTest() override;
+
+    // Writes the lines below the section header of the settings file unless they are null, then
+    // creates the window.
+    void CreateForm(const char* settingsLines = nullptr);
+    // Deletes the window and creates it again on the same configuration folder.
+    void RestartForm();
+    TMainForm& Form() { return *form; }
+    SettingsTriple Values() const { return Triple(form->Settings()); }
+
+    // Shows and activates the window so that focus changes raise real events, then opens the
+    // Options page through the page control.
+    void ShowOptionsPage();
+    void ShowPage(const char* pageName);
+
+    template <typename T = QWidget> T* Control(const char* name) const {
+        T* control = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLineEdit* Edit(kelvora::OptionsEdit edit) const;
+
+    // Clicks into the edit, which gives it the focus, and replaces its whole text by typing.
+    void TypeInto(QLineEdit* edit, const QString& text);
+    void ClickInto(QLineEdit* edit);
+    void LeaveBy(Leave how, QLineEdit* edit);
+
+    static bool HasWholeTextSelected(const QLineEdit* edit);
+
+    QString SettingsFilePath() const;
+    QByteArray SettingsFileContent() const;
+
+    // What the window would have shown, in order.
+    QStringList messages;
+    // The window's own message function, a real modal box.
+    std::function<void(const QString&)> realShowMessage;
+
+private:
+    void CreateCapturingForm();
+
+    QByteArray previousConfigHome;
+    bool hadConfigHome = false;
+    QTemporaryDir configHome;
+    std::unique_ptr<TMainForm> form;
+};
