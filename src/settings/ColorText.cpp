@@ -99,12 +99,12 @@ std::string ColorToText(std::int32_t color) {
     if (named != ColorNames.end()) {
         return std::string(named->Name);
     }
-    char digits[8];
+    std::string text = "$00000000";
     const auto bits = static_cast<std::uint32_t>(color);
-    for (int index = 7; index >= 0; --index) {
-        digits[index] = "0123456789ABCDEF"[(bits >> (4 * (7 - index))) & 0xF];
+    for (std::size_t index = 0; index < 8; ++index) {
+        text[8 - index] = "0123456789ABCDEF"[(bits >> (4 * index)) & 0xF];
     }
-    return "$" + std::string(digits, sizeof digits);
+    return text;
 }
 
 bool IsRgbColor(std::int32_t color) {
