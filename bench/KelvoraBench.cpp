@@ -35,10 +35,14 @@ struct Figure {
     std::string target;
 };
 
+// Each input moment is taken when XSync returns; the moment before the request bounds how long
+// the server took to answer, time in which it may already serve the program's reaction.
 struct Trial {
     std::chrono::nanoseconds pressed{};
     std::chrono::nanoseconds seen{};
+    std::chrono::nanoseconds releaseSent{};
     std::chrono::nanoseconds released{};
+    std::chrono::nanoseconds rightPressSent{};
     std::chrono::nanoseconds rightPressed{};
 };
 
@@ -117,8 +121,10 @@ bool MeasureTrials(const BenchOptions& options, e2e::XServerSession& session,
         }
         trial.seen = *seen;
         std::this_thread::sleep_for(RandomMs(random, 150, 400));
+        trial.releaseSent = e2e::MonotonicNow();
         trial.released = app.ReleaseLeft();
         std::this_thread::sleep_for(RandomMs(random, 100, 300));
+        trial.rightPressSent = e2e::MonotonicNow();
         trial.rightPressed = app.PressRight();
         trials.push_back(trial);
         std::this_thread::sleep_for(RandomMs(random, 50, 150));
@@ -137,6 +143,8 @@ bool MeasureTrials(const BenchOptions& options, e2e::XServerSession& session,
     std::vector<double> secondButtonError;
     std::vector<double> stimulusOffset;
     std::vector<double> onsetLateness;
+    std::vector<double> releaseRoundTrip;
+    std::vector<double> rightPressRoundTrip;
     for (std::size_t i = 0; i < trials.size(); ++i) {
         const Trial& trial = trials[i];
         secondButtonError.push_back((*rows)[i].secondButtonMs -
@@ -144,11 +152,18 @@ bool MeasureTrials(const BenchOptions& options, e2e::XServerSession& session,
         stimulusOffset.push_back((*rows)[i].stimulusMs -
                                  e2e::ToMilliseconds(trial.released - trial.seen));
         onsetLateness.push_back(e2e::ToMilliseconds(trial.seen - trial.pressed) - options.delayMs);
+        releaseRoundTrip.push_back(e2e::ToMilliseconds(trial.released - trial.releaseSent));
+        rightPressRoundTrip.push_back(
+            e2e::ToMilliseconds(trial.rightPressed - trial.rightPressSent));
     }
     figures.push_back({"second-button error", "ms", Summarise(secondButtonError),
                        "median within 0.3, p99 within 1"});
     figures.push_back({"stimulus-time offset", "ms", Summarise(stimulusOffset), "-"});
     figures.push_back({"onset lateness", "ms", Summarise(onsetLateness), "p99 within 22"});
+    figures.push_back(
+        {"injector: left release, send to XSync", "ms", Summarise(releaseRoundTrip), "-"});
+    figures.push_back(
+        {"injector: right press, send to XSync", "ms", Summarise(rightPressRoundTrip), "-"});
     app.Close(10s);
     return true;
 }

@@ -43,8 +43,7 @@ protected:
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
         session_ = std::make_unique<XServerSession>(artifacts_);
-        // Short delays keep the trials quick; the count leaves the run open unless a test lowers
-        // it.
+        // Short delays keep the trials quick; five measurements keep the run open.
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},
                                                {"delay_for_stimulus_showup_end", "700"}});
@@ -65,8 +64,10 @@ protected:
             KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
     }
 
-    // Holds the left button until the disc is on the screen, releases, waits, presses right.
-    std::optional<TrialMoments> RunTrial(std::chrono::milliseconds pause) {
+    // Holds the left button until the disc is on the screen, releases after the reaction time,
+    // presses right after the pause.
+    std::optional<TrialMoments> RunTrial(std::chrono::milliseconds reaction,
+                                         std::chrono::milliseconds pause) {
         app_->PressLeft();
         const auto seen = app_->WaitForDisc(DiscTimeout);
         if (!seen) {
@@ -74,6 +75,7 @@ protected:
         }
         TrialMoments moments;
         moments.seen = *seen;
+        std::this_thread::sleep_for(reaction);
         moments.released = app_->ReleaseLeft();
         std::this_thread::sleep_for(pause);
         moments.rightPressed = app_->PressRight();
@@ -93,7 +95,7 @@ protected:
 
 TEST_F(KelvoraEndToEnd, TrialRecordsSecondButtonTimeOfThePause) {
     Launch();
-    const auto trial = RunTrial(250ms);
+    const auto trial = RunTrial(0ms, 250ms);
     ASSERT_TRUE(trial) << "the disc never showed";
     app_->OpenPage(Page::Data);
     const auto text = app_->CopyDataToClipboard();
@@ -111,7 +113,7 @@ TEST_F(KelvoraEndToEnd, TrialRecordsSecondButtonTimeOfThePause) {
 TEST_F(KelvoraEndToEnd, StimulusTimeRunsFromTheDiscOnScreenToTheRelease) {
     Launch();
     EXPECT_FALSE(app_->DiscVisible()) << "the disc shows before any trial";
-    const auto trial = RunTrial(150ms);
+    const auto trial = RunTrial(200ms, 150ms);
     ASSERT_TRUE(trial) << "the disc never showed";
     EXPECT_TRUE(WaitFor([this] { return !app_->DiscVisible(); }, 2s))
         << "the disc stays after the release";
@@ -134,9 +136,9 @@ TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
     ASSERT_TRUE(app_->Close(10s)) << "the program did not end when its window was closed";
 
     Launch();
-    ASSERT_TRUE(RunTrial(100ms));
+    ASSERT_TRUE(RunTrial(0ms, 100ms));
     // The second trial's disc shows only while the run is still open after the first.
-    ASSERT_TRUE(RunTrial(100ms)) << "the run ended after one trial";
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the run ended after one trial";
     EXPECT_TRUE(WaitFor([this] { return !app_->ShowsExperimentPage(); }, 5s))
         << "the Data page did not open at the end of the run";
     const auto rows = CopiedRows();

@@ -25,6 +25,8 @@ constexpr std::size_t PageChangePixels = 300;
 constexpr int TabProbeStep = 10;
 constexpr int TabRowAbovePanel = 10;
 constexpr auto PageSwitchTimeout = std::chrono::milliseconds(250);
+// More than the digits any of the Options page's numbers has.
+constexpr int EditErasures = 12;
 
 bool AllBlack(const Image& image) {
     return std::all_of(image.pixels.begin(), image.pixels.end(),
@@ -47,7 +49,7 @@ std::size_t DifferingPixels(const Image& a, const Image& b) {
     return count;
 }
 
-// Distance from a start pixel along a captured line to the first pixel that is not black.
+// Black pixels along a captured line, from its first (forward) or last pixel up to one that is not.
 int BlackRun(const Image& line, bool forward) {
     const int length = std::max(line.width, line.height);
     const auto at = [&line](int i) {
@@ -73,6 +75,7 @@ KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
                               {{"DISPLAY", session.DisplayName()},
                                {"XDG_CONFIG_HOME", launch.configHome.string()},
                                {"QT_QPA_PLATFORM", "xcb"},
+                               // Times with a point, whatever the machine's locale.
                                {"LC_ALL", "C.UTF-8"},
                                {"LANG", "C.UTF-8"}},
                               launch.logFile,
@@ -258,8 +261,12 @@ std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
 }
 
 void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {
-    ClickOnPage(edit.x + 10, edit.y + edit.height / 2);
-    driver_.TapKey("a", {"Control_L"});
+    ClickOnPage(edit.x + edit.width - 5, edit.y + edit.height / 2);
+    // The edits take only digits and a few editing keys, so no select-all: erase from the end.
+    driver_.TapKey("End");
+    for (int i = 0; i < EditErasures; ++i) {
+        driver_.TapKey("BackSpace");
+    }
     driver_.TypeText(text);
     driver_.TapKey("Tab");
 }

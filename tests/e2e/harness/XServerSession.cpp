@@ -1,5 +1,6 @@
 #include "XServerSession.h"
 
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -12,10 +13,10 @@ namespace kelvora::e2e {
 namespace {
 
 // Xvfb writes the number of the display it chose to this pipe once it accepts clients.
-std::string ReadDisplayNumber(int descriptor, std::chrono::milliseconds timeout) {
-    std::string number;
+std::string ReadDisplayName(int descriptor, std::chrono::milliseconds timeout) {
+    std::string name = ":";
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (number.empty() || number.back() != '\n') {
+    while (name.size() < 2 || name.back() != '\n') {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd entry{descriptor, POLLIN, 0};
@@ -27,10 +28,25 @@ std::string ReadDisplayNumber(int descriptor, std::chrono::milliseconds timeout)
         if (count <= 0) {
             throw std::runtime_error("Xvfb ended before reporting its display");
         }
-        number.append(buffer, static_cast<std::size_t>(count));
+        name.append(buffer, static_cast<std::size_t>(count));
     }
-    number.pop_back();
-    return number;
+    name.pop_back();
+    return name;
+}
+
+// Openbox's stock configuration grabs every button press on a window to focus and raise it, then
+// replays it: each press would pass through the window manager before the program, a release not.
+// Without mouse bindings presses and releases take the same road; new windows still get the focus.
+std::filesystem::path WriteWindowManagerConfig(const std::filesystem::path& folder) {
+    const auto path = folder / "openbox-rc.xml";
+    std::ofstream file(path);
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+            "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+            "  <mouse></mouse>\n"
+            "  <keyboard></keyboard>\n"
+            "</openbox_config>\n";
+    return path;
 }
 
 } // namespace
@@ -49,7 +65,7 @@ XServerSession::XServerSession(const std::filesystem::path& logFolder) {
                               pipeEnds[1]});
     close(pipeEnds[1]);
     try {
-        displayName_ = ":" + ReadDisplayNumber(pipeEnds[0], std::chrono::seconds(20));
+        displayName_ = ReadDisplayName(pipeEnds[0], std::chrono::seconds(20));
     } catch (...) {
         close(pipeEnds[0]);
         throw;
@@ -58,7 +74,10 @@ XServerSession::XServerSession(const std::filesystem::path& logFolder) {
     driver_ = std::make_unique<XDriver>(displayName_);
 
     windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"openbox", "--sm-disable"}, {{"DISPLAY", displayName_}}, logFolder / "openbox.log", -1});
+        {"openbox", "--sm-disable", "--config-file", WriteWindowManagerConfig(logFolder).string()},
+        {{"DISPLAY", displayName_}},
+        logFolder / "openbox.log",
+        -1});
     if (!WaitFor([this] { return driver_->WindowManagerRunning(); }, std::chrono::seconds(20))) {
         throw std::runtime_error("openbox did not start");
     }

@@ -160,6 +160,10 @@ bool XDriver::WindowManagerRunning() {
 }
 
 void XDriver::MovePointer(int x, int y) {
+    if (pointer_ == std::pair(x, y)) {
+        return;
+    }
+    pointer_ = std::pair(x, y);
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Image.h"
@@ -33,6 +34,7 @@ public:
     void RequestClose(WindowId window);
     bool WindowManagerRunning();
 
+    // Sends nothing when the pointer is already there, so the program sees no extra motion.
     void MovePointer(int x, int y);
     // Buttons as X numbers them: 1 left, 3 right. Return the monotonic time right after the
     // server has processed the event.
@@ -54,6 +56,7 @@ private:
 
     _XDisplay* display_ = nullptr;
     WindowId root_ = 0;
+    std::optional<std::pair<int, int>> pointer_;
 };
 
 } // namespace kelvora::e2e
