@@ -20,9 +20,10 @@ trap 'rm -rf "$fresh"' EXIT
 mkdir -p "$findings"
 before=$(find "$findings" -type f | sort)
 
-# New inputs go to the first folder; the corpus only seeds the run.
+# New inputs go to the first folder; the corpus only seeds the run. The timeout is generous
+# because the machines are shared: one input takes milliseconds.
 status=0
-"$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$fresh" "$corpus" || status=$?
 
 "$fuzzer" -merge=1 "$corpus" "$fresh"

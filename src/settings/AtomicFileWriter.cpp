@@ -1,8 +1,10 @@
 #include "settings/AtomicFileWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -55,10 +57,56 @@ bool IsReadOnly(const fs::path& target, const fs::file_status& status) {
 #endif
 }
 
+constexpr std::string_view TemporarySuffix = ".tmp";
+
 fs::path TemporaryPathBeside(const fs::path& target) {
     static std::mt19937_64 generator{std::random_device{}()};
-    const auto suffix = std::to_string(generator() % 1'000'000'000'000ULL);
-    return target.parent_path() / (target.filename().string() + "." + suffix + ".tmp");
+    const auto number = std::to_string(generator() % 1'000'000'000'000ULL);
+    return target.parent_path() /
+           (target.filename().string() + "." + number + std::string(TemporarySuffix));
+}
+
+// Whether name is one of TemporaryPathBeside's names for the target.
+bool IsTemporaryNameOf(const fs::path& target, std::string_view name) {
+    const std::string prefix = target.filename().string() + ".";
+    if (!name.starts_with(prefix) || !name.ends_with(TemporarySuffix)) {
+        return false;
+    }
+    const std::string_view number =
+        name.substr(prefix.size(), name.size() - prefix.size() - TemporarySuffix.size());
+    return !number.empty() &&
+           std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A killed save leaves its temporary file behind; the next save that succeeds clears them away.
+void RemoveLeftTemporaries(const fs::path& target) {
+    std::error_code error;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_regular_file(error) &&
+            IsTemporaryNameOf(target, entry->path().filename().string())) {
+            fs::remove(entry->path(), error);
+        }
+        error.clear();
+    }
+}
+
+// A settings file kept as a link (into a dotfiles folder, say) must stay a link: what gets
+// replaced is the file the chain of links ends at. A loop of links is left unresolved and fails
+// later like any file that cannot be reached.
+fs::path FinalTarget(const fs::path& target) {
+    constexpr int maximumLinks = 40;
+    fs::path resolved = target;
+    std::error_code error;
+    for (int link = 0; link < maximumLinks && fs::is_symlink(resolved, error); ++link) {
+        const fs::path next = fs::read_symlink(resolved, error);
+        if (error) {
+            break;
+        }
+        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    return resolved;
 }
 
 // Owns the temporary file until it is renamed, and removes it unless released.
@@ -115,7 +163,7 @@ StepOutcome AtomicFileWriter::Before(ReplaceStep step) const {
 
 bool AtomicFileWriter::Write(const fs::path& target, std::string_view bytes) const noexcept {
     try {
-        return WriteOrThrow(target, bytes);
+        return WriteOrThrow(FinalTarget(target), bytes);
     } catch (...) {
         return false;
     }
@@ -169,6 +217,7 @@ bool AtomicFileWriter::WriteOrThrow(const fs::path& target, std::string_view byt
         return false;
     }
     temporary.Abandon(); // renamed: nothing left to remove
+    RemoveLeftTemporaries(target);
     // The new file is in place whatever happens to the folder sync, which only makes the rename
     // durable.
     if (Before(ReplaceStep::SyncFolder) == StepOutcome::Proceed) {

@@ -26,7 +26,9 @@ using ReplaceStepHook = std::function<StepOutcome(ReplaceStep)>;
 // Replaces a whole file so that it is always either the old file or the new one, whole: the bytes
 // go to a temporary file in the same folder, are flushed to the disk, get the old file's
 // permissions and are renamed over the old file. A file without any write permission counts as
-// read-only and is left alone. Reports failure by its result and throws nothing; on failure the
+// read-only and is left alone. A symbolic link is written through: the file it leads to is
+// replaced and the link stays. Temporary files that killed writes left beside the file are
+// removed once a write succeeds. Reports failure by its result and throws nothing; on failure the
 // old file is untouched and the temporary file is removed.
 class AtomicFileWriter {
 public:

@@ -1,6 +1,7 @@
 #include "settings/AtomicFileWriter.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,9 +38,10 @@ TEST_P(AtomicFileWriterInterrupted, LeavesTheOldOrTheNewFileWhole) {
     if (row.Outcome == StepOutcome::Fail) {
         EXPECT_EQ(test::CountEntries(Folder.Path()), 1u) << "temporary file left behind";
     }
-    // Whatever a killed write left behind, the next one succeeds.
+    // Whatever a killed write left behind, the next one succeeds and clears it away.
     EXPECT_TRUE(AtomicFileWriter().Write(Target, "next\r\n"));
     EXPECT_EQ(test::ReadBytes(Target), "next\r\n");
+    EXPECT_EQ(test::CountEntries(Folder.Path()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,6 +100,90 @@ TEST_F(AtomicFileWriterTest, LeavesAFolderInTheFilesPlaceAlone) {
 
     EXPECT_EQ(test::ReadBytes(Target / "inside"), "kept");
     EXPECT_EQ(test::CountEntries(Folder.Path()), 1u);
+}
+
+TEST_F(AtomicFileWriterTest, RemovesOnlyTheTemporariesOfKilledWrites) {
+    const std::set<std::string> others{"Kelvora.ini.tmp", "Kelvora.ini.12a.tmp", "Other.ini.12.tmp",
+                                       "Kelvora.ini.12.tmp.bak"};
+    for (const std::string& name : others) {
+        test::WriteBytes(Folder.Path() / name, "kept");
+    }
+    test::WriteBytes(Folder.Path() / "Kelvora.ini.12.tmp", "left by a killed write");
+    test::WriteBytes(Folder.Path() / "Kelvora.ini.987654321.tmp", "");
+
+    EXPECT_TRUE(AtomicFileWriter().Write(Target, "new"));
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = others;
+    expected.insert("Kelvora.ini");
+    EXPECT_EQ(names, expected);
+}
+
+// Where the settings file is a link, the link's name, the link itself and the file it leads to.
+struct LinkRow {
+    const char* Name;
+    const char* LinkText; // relative to the settings folder's "dotfiles" sibling when relative
+    bool TargetExists;
+};
+
+class AtomicFileWriterThroughLink : public testing::TestWithParam<LinkRow> {
+protected:
+    test::TemporaryFolder Folder;
+};
+
+TEST_P(AtomicFileWriterThroughLink, ReplacesTheLinkedFileAndKeepsTheLink) {
+    const LinkRow& row = GetParam();
+    const fs::path dotfiles = Folder.Path() / "dotfiles";
+    const fs::path settingsFolder = Folder.Path() / "config";
+    fs::create_directories(dotfiles);
+    fs::create_directories(settingsFolder);
+    const fs::path linked = dotfiles / "kelvora.ini";
+    if (row.TargetExists) {
+        test::WriteBytes(linked, "old");
+        fs::permissions(linked, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const fs::path linkText =
+        std::string(row.LinkText) == "absolute" ? linked : fs::path(row.LinkText);
+    const fs::path link = settingsFolder / "Kelvora.ini";
+    fs::create_symlink(linkText, link);
+
+    EXPECT_TRUE(AtomicFileWriter().Write(link, "new"));
+
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), linkText);
+    EXPECT_EQ(test::ReadBytes(linked), "new");
+    if (row.TargetExists) {
+        EXPECT_EQ(fs::status(linked).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(test::CountEntries(settingsFolder), 1u);
+    EXPECT_EQ(test::CountEntries(dotfiles), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, AtomicFileWriterThroughLink,
+    testing::Values(LinkRow{"Relative", "../dotfiles/kelvora.ini", true},
+                    LinkRow{"Absolute", "absolute", true},
+                    LinkRow{"TargetNotYetThere", "../dotfiles/kelvora.ini", false}),
+    [](const testing::TestParamInfo<LinkRow>& info) { return std::string(info.param.Name); });
+
+TEST_F(AtomicFileWriterTest, FollowsAChainOfLinksAndRefusesALoop) {
+    test::WriteBytes(Folder.Path() / "real.ini", "old");
+    fs::create_symlink("real.ini", Folder.Path() / "middle.ini");
+    fs::create_symlink("middle.ini", Target);
+    fs::create_symlink("loop-b.ini", Folder.Path() / "loop-a.ini");
+    fs::create_symlink("loop-a.ini", Folder.Path() / "loop-b.ini");
+
+    EXPECT_TRUE(AtomicFileWriter().Write(Target, "new"));
+    EXPECT_FALSE(AtomicFileWriter().Write(Folder.Path() / "loop-a.ini", "new"));
+
+    EXPECT_EQ(test::ReadBytes(Folder.Path() / "real.ini"), "new");
+    EXPECT_TRUE(fs::is_symlink(Target));
+    EXPECT_TRUE(fs::is_symlink(Folder.Path() / "middle.ini"));
+    EXPECT_TRUE(fs::is_symlink(Folder.Path() / "loop-a.ini"));
+    EXPECT_EQ(test::CountEntries(Folder.Path()), 5u);
 }
 
 } // namespace
