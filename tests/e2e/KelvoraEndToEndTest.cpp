@@ -133,7 +133,9 @@ TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
     app_->ReplaceEditText(NumberOfMeasurementsEditPlace, "2");
     // Leave the page so that the edit's check has run before the window closes.
     app_->OpenPage(Page::Experiment);
-    ASSERT_TRUE(app_->Close(10s)) << "the program did not end when its window was closed";
+    // A sanitizer's finding at exit shows as a non-zero status.
+    ASSERT_EQ(app_->Close(10s), std::optional<int>{0})
+        << "the program did not end cleanly when its window was closed";
 
     Launch();
     ASSERT_TRUE(RunTrial(0ms, 100ms));

@@ -271,9 +271,9 @@ void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {
     driver_.TapKey("Tab");
 }
 
-bool KelvoraApp::Close(std::chrono::milliseconds timeout) {
+std::optional<int> KelvoraApp::Close(std::chrono::milliseconds timeout) {
     driver_.RequestClose(window_);
-    return process_->WaitForExit(timeout).has_value();
+    return process_->WaitForExit(timeout);
 }
 
 bool KelvoraApp::SaveScreenshot(const std::filesystem::path& path) {

@@ -53,8 +53,8 @@ public:
     // Tab.
     void ReplaceEditText(const Rect& edit, const std::string& text);
 
-    // Closes the window through the window manager; true once the program has ended.
-    bool Close(std::chrono::milliseconds timeout);
+    // Closes the window through the window manager; the program's exit status once it has ended.
+    std::optional<int> Close(std::chrono::milliseconds timeout);
     bool SaveScreenshot(const std::filesystem::path& path);
 
 private:
