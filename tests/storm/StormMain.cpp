@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "OffscreenPlatform.h"
 #include "StormApplication.h"
 
 int main(int argc, char** argv) {
-    // The storm needs no display unless the caller asks for one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    kelvora::test::DefaultToOffscreenPlatform();
     StormApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "OffscreenPlatform.h"
+
+int main(int argc, char** argv) {
+    kelvora::test::DefaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    // Closing a test's window must not end the event loop of a later test's message box.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
