@@ -194,7 +194,9 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
                   event->position());
 }
 
-void TMainForm::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void TMainForm::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
     FormMouseUp(this, kelvora::MouseButtonFromQt(event->button()), event->modifiers(),
@@ -204,27 +206,28 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
 // The panel and the label report their presses here, neither passing one on to its parent;
 // the Options page's edits report focus and keys.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The experiment screen first: nothing else stands between a press and the trial engine.
+    if (watched == BackgroundBlackPanel || watched == InstructionsLabel) {
+        const bool press = IsPress(event);
+        if (!press && event->type() != QEvent::MouseButtonRelease) {
+            return QMainWindow::eventFilter(watched, event);
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == BackgroundBlackPanel) {
+            press ? BackgroundBlackPanelMouseDown(watched, mouse->button(), mouse->modifiers(),
+                                                  mouse->position())
+                  : BackgroundBlackPanelMouseUp(watched, mouse->button(), mouse->modifiers(),
+                                                mouse->position());
+        } else {
+            press ? InstructionsLabelMouseDown(watched, mouse->button(), mouse->modifiers(),
+                                               mouse->position())
+                  : InstructionsLabelMouseUp(watched, mouse->button(), mouse->modifiers(),
+                                             mouse->position());
+        }
+        return true;
+    }
     if (const OptionsEditBinding* binding = OptionsEditFor(watched)) {
         return OptionsEditEvent(*binding, event);
-    }
-    const bool press = IsPress(event);
-    if (!press && event->type() != QEvent::MouseButtonRelease) {
-        return QMainWindow::eventFilter(watched, event);
-    }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (watched == BackgroundBlackPanel) {
-        press ? BackgroundBlackPanelMouseDown(watched, mouse->button(), mouse->modifiers(),
-                                              mouse->position())
-              : BackgroundBlackPanelMouseUp(watched, mouse->button(), mouse->modifiers(),
-                                            mouse->position());
-        return true;
-    }
-    if (watched == InstructionsLabel) {
-        press ? InstructionsLabelMouseDown(watched, mouse->button(), mouse->modifiers(),
-                                           mouse->position())
-              : InstructionsLabelMouseUp(watched, mouse->button(), mouse->modifiers(),
-                                         mouse->position());
-        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -317,9 +320,13 @@ void TMainForm::ShowVirtualButtonFace(kelvora::ImageControl* image,
     image->SetPicture(face.Pressed ? bitmaps->PressedButtonBitmap : bitmaps->ButtonBitmap);
 }
 
-void TMainForm::Timer1Timer() { engine->Tick(); }
+void TMainForm::Timer1Timer() {
+    engine->Tick();
+}
 
-void TMainForm::ClearDataTableButtonClick() { engine->RearmRun(); }
+void TMainForm::ClearDataTableButtonClick() {
+    engine->RearmRun();
+}
 
 void TMainForm::CopyDataToClipboardButtonClick() {
     const std::string text = dataTable.Table().BuildDataTableText(engine->MeasurementNumber());
@@ -347,8 +354,7 @@ void TMainForm::StimulurSLHColorPickerChange() {
 
 void TMainForm::BuildStimulusImages() {
     bitmaps = kelvora::DrawStimulusImages(
-        StimulurSLHColorPicker->SelectedColor(),
-        QSize(kelvora::ButtonWidth, kelvora::ButtonHeight),
+        StimulurSLHColorPicker->SelectedColor(), QSize(kelvora::ButtonWidth, kelvora::ButtonHeight),
         QSize(kelvora::PressedButtonWidth, kelvora::PressedButtonHeight));
     CircleImage->resize(bitmaps->CircleBitmap.size());
     CircleImage->SetPicture(bitmaps->CircleBitmap);
@@ -371,14 +377,15 @@ void TMainForm::BuildStimulusImages() {
                     FormMouseUp(virtualButtonEvent.Sender, button, virtualButtonEvent.Shift,
                                 virtualButtonEvent.Position);
                 },
-            .ShowFace = [this, image](const kelvora::ButtonFace& face) {
-                ShowVirtualButtonFace(image, face);
-            }};
+            .ShowFace =
+                [this, image](const kelvora::ButtonFace& face) {
+                    ShowVirtualButtonFace(image, face);
+                }};
     };
     leftVirtualButton =
         std::make_unique<kelvora::VirtualButton>(MouseButton::Left, hooks(LeftButtonRoundImage));
-    rightVirtualButton = std::make_unique<kelvora::VirtualButton>(MouseButton::Right,
-                                                                  hooks(RightButtonRoundImage));
+    rightVirtualButton =
+        std::make_unique<kelvora::VirtualButton>(MouseButton::Right, hooks(RightButtonRoundImage));
 }
 
 void TMainForm::SetUpDataTable() {
@@ -400,9 +407,13 @@ void TMainForm::RepaintInstructionsAndDispatch() {
     QCoreApplication::processEvents();
 }
 
-void TMainForm::SetCircleVisible(bool visible) { CircleImage->setVisible(visible); }
+void TMainForm::SetCircleVisible(bool visible) {
+    CircleImage->setVisible(visible);
+}
 
-bool TMainForm::RunActive() const { return Timer1->isActive(); }
+bool TMainForm::RunActive() const {
+    return Timer1->isActive();
+}
 
 void TMainForm::SetRunActive(bool active) {
     // Enabling a running timer must not restart its period.
@@ -413,7 +424,9 @@ void TMainForm::SetRunActive(bool active) {
     }
 }
 
-bool TMainForm::AutoViewDataTable() const { return AutoViewDataTableCheckBox->isChecked(); }
+bool TMainForm::AutoViewDataTable() const {
+    return AutoViewDataTableCheckBox->isChecked();
+}
 
 void TMainForm::ShowPage(kelvora::Page page) {
     PageControl1->setCurrentWidget(page == kelvora::Page::Data ? TabItemData : TabItemExperiment);
@@ -424,6 +437,10 @@ void TMainForm::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
     dataTable.WriteMeasurementRow(row, stimulusTimeMs, secondButtonTimeMs, decimalSeparator);
 }
 
-void TMainForm::ClearDataTable() { dataTable.ClearDataTable(); }
+void TMainForm::ClearDataTable() {
+    dataTable.ClearDataTable();
+}
 
-std::string TMainForm::DecimalSeparator() const { return decimalSeparator; }
+std::string TMainForm::DecimalSeparator() const {
+    return decimalSeparator;
+}

@@ -42,8 +42,8 @@ public:
     void FormShow();
 
     // The mouse handlers act on the button alone.
-    void FormMouseDown(QObject* Sender, kelvora::MouseButton Button,
-                       Qt::KeyboardModifiers Shift, QPointF Position);
+    void FormMouseDown(QObject* Sender, kelvora::MouseButton Button, Qt::KeyboardModifiers Shift,
+                       QPointF Position);
     void FormMouseUp(QObject* Sender, kelvora::MouseButton Button, Qt::KeyboardModifiers Shift,
                      QPointF Position);
 
@@ -57,8 +57,7 @@ public:
                                   Qt::KeyboardModifiers Shift, QPointF Position);
     void CircleImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                               QPointF Position);
-    void CircleImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                            QPointF Position);
+    void CircleImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Position);
     void FixationPointImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                                      QPointF Position);
     void FixationPointImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,

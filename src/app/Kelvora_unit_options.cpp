@@ -40,7 +40,9 @@ constexpr std::array<OptionsEditBinding, 3> OptionsEditBindings{{
      &TMainForm::NumberOfMeasurementsEditKeyDown},
 }};
 
-QString NumberQText(std::int32_t value) { return QString::fromStdString(kelvora::NumberText(value)); }
+QString NumberQText(std::int32_t value) {
+    return QString::fromStdString(kelvora::NumberText(value));
+}
 
 // Leaving the window, coming back to it (a closed message box included) or opening a popup is
 // no move of the focus between controls.
@@ -85,8 +87,8 @@ void TMainForm::SaveSettings() {
 void TMainForm::ComposeAboutText() {
     AboutMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     AboutMemo->clear();
-    for (const std::string& line :
-         kelvora::ComposeAboutLines(kelvora::AboutTextInputForThisBuild(IniFilePath.toStdString()))) {
+    for (const std::string& line : kelvora::ComposeAboutLines(
+             kelvora::AboutTextInputForThisBuild(IniFilePath.toStdString()))) {
         AboutMemo->appendPlainText(QString::fromStdString(line));
     }
     AboutMemo->show();

@@ -6,7 +6,9 @@
 namespace {
 
 // Model rows are the table's data rows; the table's row 0 is the header.
-int ModelRow(std::int32_t tableRow) { return tableRow - 1; }
+int ModelRow(std::int32_t tableRow) {
+    return tableRow - 1;
+}
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -20,23 +20,7 @@ constexpr const char* StartRange = "Please enter value from 1 to 100000";
 constexpr const char* EndRange = "Please enter value from 1 to 1000000";
 constexpr const char* NumberRange = "Please enter value from 1 to 1000";
 
-struct CheckRow {
-    const char* Name;
-    const char* SettingsLines; // null: no settings file
-    OptionsEdit Edit;
-    const char* Typed; // null: the text the page shows is left as it is
-    Leave How;
-    const char* Message; // null: the value is accepted
-    SettingsTriple After;
-    const char* TextAfter;
-};
-
-// Test lists show the row by its name.
-void PrintTo(const CheckRow& row, std::ostream* out) {
-    *out << row.Name;
-}
-
-const CheckRow CheckRows[] = {
+const EditCheckRow CheckRows[] = {
     {"EmptiedStartReadsAsDefaultBelowEnd",
      "delay_for_stimulus_showup_start=2500\n",
      Start,
@@ -187,10 +171,10 @@ const CheckRow CheckRows[] = {
      "1000"},
 };
 
-class EditCheckTest : public OptionsPageTest, public testing::WithParamInterface<CheckRow> {};
+class EditCheckTest : public OptionsPageTest, public testing::WithParamInterface<EditCheckRow> {};
 
 TEST_P(EditCheckTest, AcceptsOrRestoresAfterTheMessage) {
-    const CheckRow& row = GetParam();
+    const EditCheckRow& row = GetParam();
     CreateForm(row.SettingsLines);
     ShowOptionsPage();
     QLineEdit* edit = Edit(row.Edit);
@@ -216,7 +200,7 @@ TEST_P(EditCheckTest, AcceptsOrRestoresAfterTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, EditCheckTest, testing::ValuesIn(CheckRows),
-                         [](const testing::TestParamInfo<CheckRow>& info) {
+                         [](const testing::TestParamInfo<EditCheckRow>& info) {
                              return std::string(info.param.Name);
                          });
 

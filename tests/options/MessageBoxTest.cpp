@@ -50,23 +50,7 @@ private:
     QTimer poll;
 };
 
-struct BoxRow {
-    const char* Name;
-    const char* SettingsLines;
-    OptionsEdit Edit;
-    const char* Typed; // null: the text the page shows is left as it is
-    Leave How;
-    const char* Message;
-    SettingsTriple After;
-    const char* TextAfter;
-};
-
-// Test lists show the row by its name.
-void PrintTo(const BoxRow& row, std::ostream* out) {
-    *out << row.Name;
-}
-
-const BoxRow BoxRows[] = {
+const EditCheckRow BoxRows[] = {
     {"EnterKeepsTheFocusInTheEdit",
      "number_of_measurements=12\n",
      OptionsEdit::NumberOfMeasurements,
@@ -94,10 +78,10 @@ const BoxRow BoxRows[] = {
      "5000"},
 };
 
-class MessageBoxTest : public OptionsPageTest, public testing::WithParamInterface<BoxRow> {};
+class MessageBoxTest : public OptionsPageTest, public testing::WithParamInterface<EditCheckRow> {};
 
 TEST_P(MessageBoxTest, RestoresAfterTheModalBoxIsClosed) {
-    const BoxRow& row = GetParam();
+    const EditCheckRow& row = GetParam();
     CreateForm(row.SettingsLines);
     Form().ShowMessage = realShowMessage;
     ShowOptionsPage();
@@ -124,7 +108,7 @@ TEST_P(MessageBoxTest, RestoresAfterTheModalBoxIsClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, MessageBoxTest, testing::ValuesIn(BoxRows),
-                         [](const testing::TestParamInfo<BoxRow>& info) {
+                         [](const testing::TestParamInfo<EditCheckRow>& info) {
                              return std::string(info.param.Name);
                          });
 

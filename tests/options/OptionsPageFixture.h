@@ -29,6 +29,24 @@ SettingsTriple Triple(const kelvora::SettingsValues& values);
 // How a test takes the focus out of an edit.
 enum class Leave { Tab, Backtab, FocusOther, Enter };
 
+// One check of an Options edit: the page as the settings file leaves it, what is typed and how
+// the edit is left, then the message shown and what holds afterwards.
+struct EditCheckRow {
+    const char* Name;
+    const char* SettingsLines; // null: no settings file
+    kelvora::OptionsEdit Edit;
+    const char* Typed; // null: the text the page shows is left as it is
+    Leave How;
+    const char* Message; // null: the value is accepted
+    SettingsTriple After;
+    const char* TextAfter;
+};
+
+// Test lists show the row by its name.
+inline void PrintTo(const EditCheckRow& row, std::ostream* out) {
+    *out << row.Name;
+}
+
 // A fresh window per test, reading its settings from a fresh configuration folder, with every
 // message of the Options page captured instead of shown.
 class OptionsPageTest : public ::testing::Test {
