@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Splits the benchmark's latencies into their parts from a `perf script` dump of the probes
+that bench/trace/trace-latency.sh sets: the program's engine entry points and the injector's
+X calls, all on CLOCK_MONOTONIC."""
+import re
+import sys
+
+LINE = re.compile(r"^\s*([\d.]+):\s+probe_\w+:(\w+):?\s*(.*)$")
+LEFT, RIGHT = 'arg1=0x0', 'arg1=0x1'
+
+
+def read_events(path):
+    events = []
+    with open(path) as dump:
+        for line in dump:
+            match = LINE.search(line)
+            if match:
+                events.append((float(match.group(1)) * 1e3, probe_name(match.group(2)), match.group(3)))
+    events.sort()
+    return events
+
+
+def probe_name(raw):
+    """perf names a return probe NAME__return; a second probe of one name is NAME_1."""
+    name = re.sub(r'_\d+$', '', raw)
+    return name[:-len('__return')] + '_return' if name.endswith('__return') else name
+
+
+def nearest_rank(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, int(round(fraction * len(ordered))) - 1))]
+
+
+def first(events, start, name, argument=None):
+    """Index of the first matching event at or after start."""
+    for index in range(start, len(events)):
+        _, event, rest = events[index]
+        if event == name and (argument is None or rest.endswith(argument)):
+            return index
+    return None
+
+
+def tick_lateness(events):
+    """Each tick against the timer's own 20 ms grid, fitted to the earliest tick of each run."""
+    ticks = [time for time, event, _ in events if event == 'tick']
+    lateness, run = [], []
+    for time in ticks + [float('inf')]:
+        if run and time - run[-1] > 30:
+            offsets = [t - 20.0 * k for k, t in enumerate(run)]
+            lateness += [offset - min(offsets) for offset in offsets]
+            run = []
+        run.append(time)
+    return lateness
+
+
+def breakdown(events, delay_ms):
+    """Pairs each injected event with the handler that follows its sending."""
+    parts = {name: [] for name in (
+        'left press: handler - injector',
+        'trial start: handler to delay stopwatch',
+        'tick lateness against the 20 ms grid',
+        'stimulus: delay stopwatch to circle shown - delay',
+        'stimulus: circle shown to seen by injector',
+        'left release: handler - injector',
+        'right press: handler - injector',
+        'second-button error (handlers vs injector)')}
+    time_of = lambda index: events[index][0]
+    for index, (_, event, _) in enumerate(events):
+        if event not in ('press', 'release'):
+            continue
+        returned = first(events, index + 1, event + '_return')
+        handler = first(events, index + 1, 'down' if event == 'press' else 'up')
+        if returned is None or handler is None or time_of(handler) - time_of(index) > 50:
+            continue
+        button_left = events[handler][2].endswith(LEFT)
+        lateness = time_of(handler) - time_of(returned)
+        if event == 'press' and button_left:
+            started = first(events, handler, 'start_return')
+            shown = first(events, handler, 'circle', RIGHT)
+            released = first(events, handler, 'release')
+            if None in (started, shown, released):
+                continue
+            seen = max(i for i in range(shown, released) if events[i][1] == 'capture_return')
+            parts['left press: handler - injector'].append(lateness)
+            parts['trial start: handler to delay stopwatch'].append(time_of(started) - time_of(handler))
+            parts['stimulus: delay stopwatch to circle shown - delay'].append(
+                time_of(shown) - time_of(started) - delay_ms)
+            parts['stimulus: circle shown to seen by injector'].append(time_of(seen) - time_of(shown))
+        elif event == 'press':
+            parts['right press: handler - injector'].append(lateness)
+        elif button_left:
+            right = first(events, handler, 'press')
+            right_returned = right is not None and first(events, right, 'press_return')
+            right_handler = right is not None and first(events, right, 'down', RIGHT)
+            if not right_returned or not right_handler:
+                continue
+            parts['left release: handler - injector'].append(lateness)
+            parts['second-button error (handlers vs injector)'].append(
+                (time_of(right_handler) - time_of(handler)) -
+                (time_of(right_returned) - time_of(returned)))
+    parts['tick lateness against the 20 ms grid'] = tick_lateness(events)
+    return parts
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit('usage: latency_breakdown.py PERF_SCRIPT_DUMP DELAY_MS')
+    parts = breakdown(read_events(sys.argv[1]), float(sys.argv[2]))
+    print(f"{'part (ms)':52s}{'n':>6s}{'median':>9s}{'p95':>9s}{'p99':>9s}{'max':>9s}")
+    for name, values in parts.items():
+        if values:
+            print(f'{name:52s}{len(values):6d}{nearest_rank(values, .5):9.3f}'
+                  f'{nearest_rank(values, .95):9.3f}{nearest_rank(values, .99):9.3f}'
+                  f'{max(values):9.3f}')
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs the timing benchmark under perf with probes on the program's engine entry points and on
+# the injector's X calls, then splits each latency into its parts (latency_breakdown.py).
+#   bench/trace/trace-latency.sh BUILD_DIR [benchmark options]
+# Needs perf (Debian: linux-perf) and root or kernel.perf_event_paranoid <= -1 for uprobes.
+set -eu
+if [ $# -lt 1 ]; then
+    echo "usage: $0 BUILD_DIR [benchmark options]" >&2
+    exit 2
+fi
+build_dir=$(cd "$1" && pwd)
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+program=$build_dir/src/app/kelvora
+bench=$build_dir/bench/kelvora_bench
+cmake --build "$build_dir" --target kelvora kelvora_bench
+delay=1000
+for option in "$@"; do
+    case $option in --delay=*) delay=${option#--delay=} ;; esac
+done
+
+address() { # BINARY SYMBOL_PATTERN: the offset of the first match; no debug information needed
+    nm "$1" | awk -v pattern="^$2\$" '$3 ~ pattern { print "0x" $1; exit }'
+}
+probe() { # BINARY NAME SYMBOL [SUFFIX]
+    at=$(address "$1" "$3")
+    if [ -z "$at" ]; then
+        echo "no symbol $3 in $1" >&2
+        exit 1
+    fi
+    perf probe -q -x "$1" -a "$2=$at${4:-}"
+}
+perf probe -q -d 'probe_kelvora:*' 2>/dev/null || true
+perf probe -q -d 'probe_kelvora_bench:*' 2>/dev/null || true
+probe "$program" down _ZN7kelvora11TrialEngine9MouseDownENS_11MouseButtonE ' %si'
+probe "$program" up _ZN7kelvora11TrialEngine7MouseUpENS_11MouseButtonE ' %si'
+probe "$program" tick _ZN7kelvora11TrialEngine4TickEv
+probe "$program" start _ZN7kelvora11TrialEngine10StartTrialEv %return
+# The engine reaches the window through its view interface, i.e. the thunk.
+probe "$program" circle _ZN9TMainForm16SetCircleVisibleEb ' %si'
+probe "$program" circle_1 _ZThn[0-9]+_N9TMainForm16SetCircleVisibleEb ' %si'
+probe "$bench" press _ZN7kelvora3e2e7XDriver11PressButtonEj
+probe "$bench" press _ZN7kelvora3e2e7XDriver11PressButtonEj %return
+probe "$bench" release _ZN7kelvora3e2e7XDriver13ReleaseButtonEj
+probe "$bench" release _ZN7kelvora3e2e7XDriver13ReleaseButtonEj %return
+probe "$bench" capture _ZN7kelvora3e2e7XDriver7CaptureERKNS0_4RectE %return
+
+work=$build_dir/bench/trace
+mkdir -p "$work"
+perf record -q -k CLOCK_MONOTONIC -a -e 'probe_kelvora:*' -e 'probe_kelvora_bench:*' \
+    -o "$work/perf.data" -- "$bench" --kelvora="$program" --csv="$work/kelvora-bench.csv" "$@"
+perf script -i "$work/perf.data" -F time,event,trace --ns >"$work/probes.txt" 2>/dev/null
+perf probe -q -d 'probe_kelvora:*' -d 'probe_kelvora_bench:*'
+echo
+python3 "$here/latency_breakdown.py" "$work/probes.txt" "$delay"
