@@ -42,6 +42,7 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     : QMainWindow(parent), clock(timeSource) {
     MainForm = this;
     setupUi(this);
+    instructionsCaption.emplace(*InstructionsLabel);
     // A press that a control of the Data, Options or About page leaves unhandled would otherwise
     // bubble up to the window's own mouse handlers and reach the trial engine.
     PageControl1->setAttribute(Qt::WA_NoMousePropagation);
@@ -398,8 +399,7 @@ void TMainForm::SetUpDataTable() {
 // kelvora::TrialView
 
 void TMainForm::SetInstructionsCaption(const std::string& caption) {
-    InstructionsLabel->setText(FromUtf8(caption));
-    InstructionsLabel->adjustSize();
+    instructionsCaption->SetText(FromUtf8(caption));
 }
 
 void TMainForm::RepaintInstructionsAndDispatch() {

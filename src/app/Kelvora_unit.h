@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/ResultsTableModel.h"
+#include "app/widgets/AutoSizedLabel.h"
 #include "experiment/Clock.h"
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<kelvora::TrialEngine> engine;
     QTimer* Timer1 = nullptr;
     ResultsTableModel dataTable;
+    std::optional<kelvora::AutoSizedLabel> instructionsCaption;
     std::optional<kelvora::StimulusImages> bitmaps;
     std::string decimalSeparator = ".";
     QString IniFilePath;
