@@ -40,6 +40,18 @@ def first(events, start, name, argument=None):
     return None
 
 
+def waiting_for_server(events, start, end):
+    """Time spent in the toolkit's X round trips between two events."""
+    waited, entered = 0.0, None
+    for time, event, _ in events[start:end]:
+        if event == 'sync':
+            entered = time
+        elif event == 'sync_return' and entered is not None:
+            waited += time - entered
+            entered = None
+    return waited
+
+
 def tick_lateness(events):
     """Each tick against the timer's own 20 ms grid, fitted to the earliest tick of each run."""
     ticks = [time for time, event, _ in events if event == 'tick']
@@ -58,9 +70,13 @@ def breakdown(events, delay_ms):
     parts = {name: [] for name in (
         'left press: handler - injector',
         'trial start: handler to delay stopwatch',
+        'trial start: of which waiting for the X server',
         'tick lateness against the 20 ms grid',
         'stimulus: delay stopwatch to circle shown - delay',
         'stimulus: circle shown to seen by injector',
+        'stimulus: of which waiting for the X server',
+        'stimulus: of which until the event loop paints it',
+        'stimulus: of which until its pixels are sent',
         'left release: handler - injector',
         'right press: handler - injector',
         'second-button error (handlers vs injector)')}
@@ -86,13 +102,27 @@ def breakdown(events, delay_ms):
             parts['stimulus: delay stopwatch to circle shown - delay'].append(
                 time_of(shown) - time_of(started) - delay_ms)
             parts['stimulus: circle shown to seen by injector'].append(time_of(seen) - time_of(shown))
+            parts['trial start: of which waiting for the X server'].append(
+                waiting_for_server(events, handler, started))
+            parts['stimulus: of which waiting for the X server'].append(
+                waiting_for_server(events, shown, seen))
+            painted = first(events, shown, 'paint')
+            if painted is not None and painted < seen:
+                parts['stimulus: of which until the event loop paints it'].append(
+                    time_of(painted) - time_of(shown))
+            flushed = first(events, shown, 'flush_return')
+            if flushed is not None and flushed < seen:
+                parts['stimulus: of which until its pixels are sent'].append(
+                    time_of(flushed) - time_of(shown))
         elif event == 'press':
             parts['right press: handler - injector'].append(lateness)
         elif button_left:
             right = first(events, handler, 'press')
-            right_returned = right is not None and first(events, right, 'press_return')
-            right_handler = right is not None and first(events, right, 'down', RIGHT)
-            if not right_returned or not right_handler:
+            if right is None:
+                continue
+            right_returned = first(events, right, 'press_return')
+            right_handler = first(events, right, 'down', RIGHT)
+            if right_returned is None or right_handler is None:
                 continue
             parts['left release: handler - injector'].append(lateness)
             parts['second-button error (handlers vs injector)'].append(

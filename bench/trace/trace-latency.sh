@@ -4,6 +4,10 @@
 #   bench/trace/trace-latency.sh BUILD_DIR [benchmark options]
 # Needs perf (Debian: linux-perf) and root or kernel.perf_event_paranoid <= -1 for uprobes.
 set -eu
+if ! command -v perf >/dev/null; then
+    echo "perf is missing (Debian: apt-get install linux-perf)" >&2
+    exit 2
+fi
 if [ $# -lt 1 ]; then
     echo "usage: $0 BUILD_DIR [benchmark options]" >&2
     exit 2
@@ -20,7 +24,8 @@ for option in "$@"; do
 done
 
 address() { # BINARY SYMBOL_PATTERN: the offset of the first match; no debug information needed
-    nm "$1" | awk -v pattern="^$2\$" '$3 ~ pattern { print "0x" $1; exit }'
+    { nm "$1" 2>/dev/null; nm -D "$1" 2>/dev/null; } |
+        awk -v pattern="^$2(@.*)?\$" '$3 ~ pattern { print "0x" $1; exit }'
 }
 probe() { # BINARY NAME SYMBOL [SUFFIX]
     at=$(address "$1" "$3")
@@ -30,8 +35,12 @@ probe() { # BINARY NAME SYMBOL [SUFFIX]
     fi
     perf probe -q -x "$1" -a "$2=$at${4:-}"
 }
-perf probe -q -d 'probe_kelvora:*' 2>/dev/null || true
-perf probe -q -d 'probe_kelvora_bench:*' 2>/dev/null || true
+groups="probe_kelvora probe_kelvora_bench probe_libQt6XcbQpa probe_libQt6Gui"
+remove_probes() {
+    for group in $groups; do perf probe -q -d "$group:*" 2>/dev/null || true; done
+}
+remove_probes
+trap remove_probes EXIT
 probe "$program" down _ZN7kelvora11TrialEngine9MouseDownENS_11MouseButtonE ' %si'
 probe "$program" up _ZN7kelvora11TrialEngine7MouseUpENS_11MouseButtonE ' %si'
 probe "$program" tick _ZN7kelvora11TrialEngine4TickEv
@@ -44,12 +53,20 @@ probe "$bench" press _ZN7kelvora3e2e7XDriver11PressButtonEj %return
 probe "$bench" release _ZN7kelvora3e2e7XDriver13ReleaseButtonEj
 probe "$bench" release _ZN7kelvora3e2e7XDriver13ReleaseButtonEj %return
 probe "$bench" capture _ZN7kelvora3e2e7XDriver7CaptureERKNS0_4RectE %return
+# Qt's X11 backing store waits for the X server this way before painting over an area it has
+# sent through shared memory.
+qpa=$(ldconfig -p | awk '/libQt6XcbQpa\.so\.6 / { print $NF; exit }')
+probe "$qpa" sync _ZN14QXcbConnection4syncEv
+probe "$qpa" sync _ZN14QXcbConnection4syncEv %return
+gui=$(ldconfig -p | awk '/libQt6Gui\.so\.6 / { print $NF; exit }')
+probe "$gui" paint _ZN13QBackingStore10beginPaintERK7QRegion
+probe "$gui" flush _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint %return
 
 work=$build_dir/bench/trace
 mkdir -p "$work"
 perf record -q -k CLOCK_MONOTONIC -a -e 'probe_kelvora:*' -e 'probe_kelvora_bench:*' \
+    -e 'probe_libQt6XcbQpa:*' -e 'probe_libQt6Gui:*' \
     -o "$work/perf.data" -- "$bench" --kelvora="$program" --csv="$work/kelvora-bench.csv" "$@"
 perf script -i "$work/perf.data" -F time,event,trace --ns >"$work/probes.txt" 2>/dev/null
-perf probe -q -d 'probe_kelvora:*' -d 'probe_kelvora_bench:*'
 echo
 python3 "$here/latency_breakdown.py" "$work/probes.txt" "$delay"
