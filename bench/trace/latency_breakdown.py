@@ -40,13 +40,13 @@ def first(events, start, name, argument=None):
     return None
 
 
-def waiting_for_server(events, start, end):
-    """Time spent in the toolkit's X round trips between two events."""
+def time_inside(events, start, end, call):
+    """Time spent inside a probed call between two events."""
     waited, entered = 0.0, None
     for time, event, _ in events[start:end]:
-        if event == 'sync':
+        if event == call:
             entered = time
-        elif event == 'sync_return' and entered is not None:
+        elif event == call + '_return' and entered is not None:
             waited += time - entered
             entered = None
     return waited
@@ -76,6 +76,7 @@ def breakdown(events, delay_ms):
         'stimulus: circle shown to seen by injector',
         'stimulus: of which waiting for the X server',
         'stimulus: of which until the event loop paints it',
+        'stimulus: of which asking the X server for the pointer',
         'stimulus: of which until its pixels are sent',
         'left release: handler - injector',
         'right press: handler - injector',
@@ -103,13 +104,15 @@ def breakdown(events, delay_ms):
                 time_of(shown) - time_of(started) - delay_ms)
             parts['stimulus: circle shown to seen by injector'].append(time_of(seen) - time_of(shown))
             parts['trial start: of which waiting for the X server'].append(
-                waiting_for_server(events, handler, started))
+                time_inside(events, handler, started, 'sync'))
             parts['stimulus: of which waiting for the X server'].append(
-                waiting_for_server(events, shown, seen))
+                time_inside(events, shown, seen, 'sync'))
             painted = first(events, shown, 'paint')
             if painted is not None and painted < seen:
                 parts['stimulus: of which until the event loop paints it'].append(
                     time_of(painted) - time_of(shown))
+                parts['stimulus: of which asking the X server for the pointer'].append(
+                    time_inside(events, shown, painted, 'pointer'))
             flushed = first(events, shown, 'flush_return')
             if flushed is not None and flushed < seen:
                 parts['stimulus: of which until its pixels are sent'].append(

@@ -60,6 +60,9 @@ probe "$qpa" sync _ZN14QXcbConnection4syncEv
 probe "$qpa" sync _ZN14QXcbConnection4syncEv %return
 gui=$(ldconfig -p | awk '/libQt6Gui\.so\.6 / { print $NF; exit }')
 probe "$gui" paint _ZN13QBackingStore10beginPaintERK7QRegion
+# Showing a widget makes Qt ask the X server where the pointer is, for enter and leave events.
+probe "$gui" pointer _ZN7QCursor3posEPK7QScreen
+probe "$gui" pointer _ZN7QCursor3posEPK7QScreen %return
 probe "$gui" flush _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint %return
 
 work=$build_dir/bench/trace
