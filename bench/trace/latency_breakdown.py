@@ -139,10 +139,10 @@ def main():
     if len(sys.argv) != 3:
         sys.exit('usage: latency_breakdown.py PERF_SCRIPT_DUMP DELAY_MS')
     parts = breakdown(read_events(sys.argv[1]), float(sys.argv[2]))
-    print(f"{'part (ms)':52s}{'n':>6s}{'median':>9s}{'p95':>9s}{'p99':>9s}{'max':>9s}")
+    print(f"{'part (ms)':58s}{'n':>6s}{'median':>9s}{'p95':>9s}{'p99':>9s}{'max':>9s}")
     for name, values in parts.items():
         if values:
-            print(f'{name:52s}{len(values):6d}{nearest_rank(values, .5):9.3f}'
+            print(f'{name:58s}{len(values):6d}{nearest_rank(values, .5):9.3f}'
                   f'{nearest_rank(values, .95):9.3f}{nearest_rank(values, .99):9.3f}'
                   f'{max(values):9.3f}')
 
