@@ -10,10 +10,6 @@ if [ $# -lt 1 ]; then
 fi
 build_dir=$1
 shift
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
-fi
-cmake --build "$build_dir" --target kelvora kelvora_bench
+"$(dirname "$0")/build.sh" "$build_dir"
 exec "$build_dir/bench/kelvora_bench" --kelvora="$build_dir/src/app/kelvora" \
     --csv="$build_dir/bench/kelvora-bench.csv" "$@"

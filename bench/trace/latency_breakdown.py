@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Splits the benchmark's latencies into their parts from a `perf script` dump of the probes
-that bench/trace/trace-latency.sh sets: the program's engine entry points and the injector's
-X calls, all on CLOCK_MONOTONIC."""
+that bench/trace/trace-latency.sh sets: the program's engine entry points, the injector's X calls
+and a few places in Qt, all on CLOCK_MONOTONIC."""
+import math
 import re
 import sys
 
@@ -28,7 +29,7 @@ def probe_name(raw):
 
 def nearest_rank(values, fraction):
     ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, max(0, int(round(fraction * len(ordered))) - 1))]
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
 def first(events, start, name, argument=None):

@@ -12,12 +12,12 @@ if [ $# -lt 1 ]; then
     echo "usage: $0 BUILD_DIR [benchmark options]" >&2
     exit 2
 fi
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../build.sh" "$1"
 build_dir=$(cd "$1" && pwd)
 shift
-here=$(cd "$(dirname "$0")" && pwd)
 program=$build_dir/src/app/kelvora
 bench=$build_dir/bench/kelvora_bench
-cmake --build "$build_dir" --target kelvora kelvora_bench
 delay=1000
 for option in "$@"; do
     case $option in --delay=*) delay=${option#--delay=} ;; esac
