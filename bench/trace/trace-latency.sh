@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the timing benchmark under perf with probes on the program's engine entry points and on
-# the injector's X calls, then splits each latency into its parts (latency_breakdown.py).
+# Runs the timing benchmark under perf with probes on the program's engine entry points, on the
+# injector's X calls and on a few places in Qt, then splits each latency into its parts
+# (latency_breakdown.py).
 #   bench/trace/trace-latency.sh BUILD_DIR [benchmark options]
 # Needs perf (Debian: linux-perf) and root or kernel.perf_event_paranoid <= -1 for uprobes.
 set -eu
