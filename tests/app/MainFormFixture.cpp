@@ -7,20 +7,9 @@
 #include <QTableView>
 #include <QTest>
 
-MainFormTest::MainFormTest()
-    : previousConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-}
-
 MainFormTest::~MainFormTest() {
     form.reset();
     QLocale::setDefault(previousLocale);
-    if (hadConfigHome) {
-        qputenv("XDG_CONFIG_HOME", previousConfigHome);
-    } else {
-        qunsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 void MainFormTest::CreateForm(const QString& settingsLines) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironmentVariable.h"
 #include "app/Kelvora_unit.h"
 
 // Failure messages show texts as texts.
@@ -22,7 +23,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 // A fresh window per test, reading its settings from a fresh configuration folder.
 class MainFormTest : public ::testing::Test {
 protected:
-    MainFormTest();
     ~MainFormTest() override;
 
     // Writes the lines into the [Kelvora] section of the settings file, then creates the window.
@@ -58,8 +58,8 @@ private:
     QPoint WindowPoint(QWidget* target, QPoint local) const;
 
     QLocale previousLocale;
-    QByteArray previousConfigHome;
-    bool hadConfigHome = false;
     QTemporaryDir configHome;
+    kelvora::test::ScopedEnvironmentVariable configHomeVariable{"XDG_CONFIG_HOME",
+                                                                configHome.path().toLocal8Bit()};
     std::unique_ptr<TMainForm> form;
 };

@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include "MainFormFixture.h"
+#include "MouseButtonName.h"
 #include "app/widgets/ImageControl.h"
 
 namespace {
@@ -51,24 +52,11 @@ Effect OfRealButton(Qt::MouseButton button) {
     }
 }
 
-const char* ButtonName(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return "left";
-    case Qt::RightButton:
-        return "right";
-    case Qt::MiddleButton:
-        return "middle";
-    default:
-        return "other";
-    }
-}
-
 struct PressRow {
     const char* Control;
     Qt::MouseButton Button;
     friend std::ostream& operator<<(std::ostream& out, const PressRow& row) {
-        return out << row.Control << ", " << ButtonName(row.Button);
+        return out << row.Control << ", " << kelvora::test::MouseButtonName(row.Button);
     }
 };
 
@@ -123,7 +111,7 @@ struct OtherPageRow {
     const char* Control;
     Qt::MouseButton Button;
     friend std::ostream& operator<<(std::ostream& out, const OtherPageRow& row) {
-        return out << row.Control << ", " << ButtonName(row.Button);
+        return out << row.Control << ", " << kelvora::test::MouseButtonName(row.Button);
     }
 };
 

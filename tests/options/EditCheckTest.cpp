@@ -178,11 +178,7 @@ TEST_P(EditCheckTest, AcceptsOrRestoresAfterTheMessage) {
     CreateForm(row.SettingsLines);
     ShowOptionsPage();
     QLineEdit* edit = Edit(row.Edit);
-    if (row.Typed != nullptr) {
-        TypeInto(edit, QString::fromLatin1(row.Typed));
-    } else {
-        ClickInto(edit);
-    }
+    ClickIntoAndType(edit, row.Typed);
     ASSERT_TRUE(messages.isEmpty());
 
     LeaveBy(row.How, edit);
@@ -259,11 +255,7 @@ TEST_P(TabKeyTest, MovesTheFocusAndChecksTheEditLeft) {
     CreateForm();
     ShowOptionsPage();
     QLineEdit* edit = Edit(row.From);
-    if (row.Typed != nullptr) {
-        TypeInto(edit, QString::fromLatin1(row.Typed));
-    } else {
-        ClickInto(edit);
-    }
+    ClickIntoAndType(edit, row.Typed);
 
     LeaveBy(row.How, edit);
 

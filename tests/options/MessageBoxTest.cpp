@@ -86,11 +86,7 @@ TEST_P(MessageBoxTest, RestoresAfterTheModalBoxIsClosed) {
     Form().ShowMessage = realShowMessage;
     ShowOptionsPage();
     QLineEdit* edit = Edit(row.Edit);
-    if (row.Typed != nullptr) {
-        TypeInto(edit, QString::fromLatin1(row.Typed));
-    } else {
-        ClickInto(edit);
-    }
+    ClickIntoAndType(edit, row.Typed);
     const QString shownText = edit->text();
 
     BoxCloser closer(&Form(), edit);

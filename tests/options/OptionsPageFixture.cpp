@@ -13,19 +13,8 @@ SettingsTriple Triple(const kelvora::SettingsValues& values) {
             values.DelayForStimulusShowupEnd};
 }
 
-OptionsPageTest::OptionsPageTest()
-    : previousConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-}
-
 OptionsPageTest::~OptionsPageTest() {
     form.reset();
-    if (hadConfigHome) {
-        qputenv("XDG_CONFIG_HOME", previousConfigHome);
-    } else {
-        qunsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 void OptionsPageTest::CreateForm(const char* settingsLines) {
@@ -78,6 +67,14 @@ QLineEdit* OptionsPageTest::Edit(OptionsEdit edit) const {
 void OptionsPageTest::ClickInto(QLineEdit* edit) {
     QTest::mouseClick(edit, Qt::LeftButton);
     ASSERT_TRUE(edit->hasFocus());
+}
+
+void OptionsPageTest::ClickIntoAndType(QLineEdit* edit, const char* typed) {
+    if (typed != nullptr) {
+        TypeInto(edit, QString::fromLatin1(typed));
+    } else {
+        ClickInto(edit);
+    }
 }
 
 void OptionsPageTest::TypeInto(QLineEdit* edit, const QString& text) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironmentVariable.h"
 #include "app/Kelvora_unit.h"
 #include "settings/OptionsRules.h"
 
@@ -51,7 +52,6 @@ inline void PrintTo(const EditCheckRow& row, std::ostream* out) {
 // message of the Options page captured instead of shown.
 class OptionsPageTest : public ::testing::Test {
 protected:
-    OptionsPageTest();
     ~OptionsPageTest() override;
 
     // Writes the lines below the section header of the settings file unless they are null, then
@@ -77,6 +77,8 @@ protected:
     // Clicks into the edit, which gives it the focus, and replaces its whole text by typing.
     void TypeInto(QLineEdit* edit, const QString& text);
     void ClickInto(QLineEdit* edit);
+    // TypeInto when a text is given, else only ClickInto.
+    void ClickIntoAndType(QLineEdit* edit, const char* typed);
     void LeaveBy(Leave how, QLineEdit* edit);
 
     static bool HasWholeTextSelected(const QLineEdit* edit);
@@ -92,8 +94,8 @@ protected:
 private:
     void CreateCapturingForm();
 
-    QByteArray previousConfigHome;
-    bool hadConfigHome = false;
     QTemporaryDir configHome;
+    kelvora::test::ScopedEnvironmentVariable configHomeVariable{"XDG_CONFIG_HOME",
+                                                                configHome.path().toLocal8Bit()};
     std::unique_ptr<TMainForm> form;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
 
 namespace kelvora {
@@ -56,12 +57,12 @@ TEST(SettingsLocation, IsEmptyWhenTheChainCannotBeMade) {
 #ifdef Q_OS_LINUX
 TEST(SettingsLocation, FollowsXdgConfigHome) {
     const test::TemporaryFolder folder;
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QtPath(folder.Path())));
+    const SettingsLocation location = [&folder] {
+        const test::ScopedEnvironmentVariable configHome("XDG_CONFIG_HOME",
+                                                         QFile::encodeName(QtPath(folder.Path())));
+        return LocateSettings();
+    }();
 
-    const SettingsLocation location = LocateSettings();
-
-    qputenv("XDG_CONFIG_HOME", previous);
     EXPECT_EQ(location.SettingsDirectory, QtPath(folder.Path() / "Orvantis" / "Kelvora") + '/');
     EXPECT_EQ(location.IniFilePath, location.SettingsDirectory + "Kelvora.ini");
     EXPECT_TRUE(fs::is_directory(folder.Path() / "Orvantis" / "Kelvora"));

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "IniLookups.h"
+#include "ScopedEnvironmentVariable.h"
 #include "SettingsRow.h"
 #include "TestFiles.h"
 #include "app/Kelvora_unit.h"
@@ -137,21 +138,6 @@ void ExpectRewritten(const std::string& before, const std::string& after,
 
 class SettingsFaults : public testing::Test {
 protected:
-    SettingsFaults() {
-        if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
-            previousConfigHome = qgetenv("XDG_CONFIG_HOME");
-        }
-        qputenv("XDG_CONFIG_HOME",
-                QFile::encodeName(QString::fromStdString(Where.ConfigHome.string())));
-    }
-    ~SettingsFaults() override {
-        if (previousConfigHome) {
-            qputenv("XDG_CONFIG_HOME", *previousConfigHome);
-        } else {
-            qunsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
     std::unique_ptr<TMainForm> Start() {
         auto form = std::make_unique<TMainForm>();
         form->ShowMessage = [this](const QString& text) {
@@ -165,7 +151,8 @@ protected:
     std::vector<QString> Messages;
 
 private:
-    std::optional<QByteArray> previousConfigHome;
+    test::ScopedEnvironmentVariable configHomeVariable{
+        "XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(Where.ConfigHome.string()))};
 };
 
 enum class Outcome { Untouched, Rewritten };

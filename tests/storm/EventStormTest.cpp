@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironmentVariable.h"
 #include "SteppedClock.h"
 #include "StormApplication.h"
 #include "StormEventGenerator.h"
@@ -68,7 +69,6 @@ QByteArray SettingsFor(std::uint64_t seed) {
 
 class EventStormTest : public ::testing::TestWithParam<std::uint64_t> {
 protected:
-    EventStormTest();
     ~EventStormTest() override;
 
     void SetUp() override;
@@ -87,9 +87,9 @@ private:
     void CheckNumberEntry(const NumberEntry& entry, std::int32_t before, const char* after);
     void ShowPage(const char* pageName);
 
-    QByteArray previousConfigHome;
-    bool hadConfigHome = false;
     QTemporaryDir configHome;
+    kelvora::test::ScopedEnvironmentVariable configHomeVariable{"XDG_CONFIG_HOME",
+                                                                configHome.path().toLocal8Bit()};
     SteppedClock clock;
     RealTicksDropped realTicksDropped;
     std::unique_ptr<TMainForm> form;
@@ -98,21 +98,10 @@ private:
     int messagesShown = 0;
 };
 
-EventStormTest::EventStormTest()
-    : previousConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-}
-
 EventStormTest::~EventStormTest() {
     StormApplication::Instance().EventStarts = nullptr;
     StormApplication::Instance().EventEnds = nullptr;
     form.reset();
-    if (hadConfigHome) {
-        qputenv("XDG_CONFIG_HOME", previousConfigHome);
-    } else {
-        qunsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 void EventStormTest::SetUp() {

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "MouseButtonName.h"
+
 namespace {
 
 constexpr std::array<Qt::MouseButton, 6> Buttons{Qt::LeftButton,  Qt::LeftButton,
@@ -43,21 +45,6 @@ std::string_view KindName(StormEventKind kind) {
     return "?";
 }
 
-std::string_view ButtonName(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return "left";
-    case Qt::RightButton:
-        return "right";
-    case Qt::MiddleButton:
-        return "middle";
-    case Qt::BackButton:
-        return "back";
-    default:
-        return "forward";
-    }
-}
-
 } // namespace
 
 std::string Describe(const StormEvent& event) {
@@ -69,8 +56,8 @@ std::string Describe(const StormEvent& event) {
     case StormEventKind::MousePress:
     case StormEventKind::MouseRelease:
     case StormEventKind::MouseDoubleClick:
-        text << ButtonName(event.Button) << ' ' << KindName(event.Kind) << " on "
-             << ExperimentControlNames[event.Control];
+        text << kelvora::test::MouseButtonName(event.Button) << ' ' << KindName(event.Kind)
+             << " on " << ExperimentControlNames[event.Control];
         break;
     case StormEventKind::Tick:
         text << "tick after " << event.ClockStep.count() << " us";
