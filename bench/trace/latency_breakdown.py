@@ -109,15 +109,13 @@ def breakdown(events, delay_ms):
             parts['stimulus: of which waiting for the X server'].append(
                 time_inside(events, shown, seen, 'sync'))
             painted = first(events, shown, 'paint')
+            for part, reached in (('until the event loop paints it', painted),
+                                  ('until its pixels are sent', first(events, shown, 'flush_return'))):
+                if reached is not None and reached < seen:
+                    parts['stimulus: of which ' + part].append(time_of(reached) - time_of(shown))
             if painted is not None and painted < seen:
-                parts['stimulus: of which until the event loop paints it'].append(
-                    time_of(painted) - time_of(shown))
                 parts['stimulus: of which asking the X server for the pointer'].append(
                     time_inside(events, shown, painted, 'pointer'))
-            flushed = first(events, shown, 'flush_return')
-            if flushed is not None and flushed < seen:
-                parts['stimulus: of which until its pixels are sent'].append(
-                    time_of(flushed) - time_of(shown))
         elif event == 'press':
             parts['right press: handler - injector'].append(lateness)
         elif button_left:

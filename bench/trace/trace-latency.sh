@@ -19,11 +19,6 @@ build_dir=$(cd "$1" && pwd)
 shift
 program=$build_dir/src/app/kelvora
 bench=$build_dir/bench/kelvora_bench
-delay=1000
-for option in "$@"; do
-    case $option in --delay=*) delay=${option#--delay=} ;; esac
-done
-
 address() { # BINARY SYMBOL_PATTERN: the offset of the first match; no debug information needed
     { nm "$1" 2>/dev/null; nm -D "$1" 2>/dev/null; } |
         awk -v pattern="^$2(@.*)?\$" '$3 ~ pattern { print "0x" $1; exit }'
@@ -70,7 +65,11 @@ work=$build_dir/bench/trace
 mkdir -p "$work"
 perf record -q -k CLOCK_MONOTONIC -a -e 'probe_kelvora:*' -e 'probe_kelvora_bench:*' \
     -e 'probe_libQt6XcbQpa:*' -e 'probe_libQt6Gui:*' \
-    -o "$work/perf.data" -- "$bench" --kelvora="$program" --csv="$work/kelvora-bench.csv" "$@"
+    -o "$work/perf.data" -- "$bench" --kelvora="$program" --csv="$work/kelvora-bench.csv" "$@" \
+    >"$work/bench.txt"
+cat "$work/bench.txt"
 perf script -i "$work/perf.data" -F time,event,trace --ns >"$work/probes.txt" 2>/dev/null
+# The delay the benchmark used, as its report states it.
+delay=$(sed -n 's/.* trials, delay \([0-9]*\) ms.*/\1/p' "$work/bench.txt")
 echo
 python3 "$here/latency_breakdown.py" "$work/probes.txt" "$delay"
