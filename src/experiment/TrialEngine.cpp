@@ -18,7 +18,7 @@ void TrialEngine::MouseDown(MouseButton button) {
     }
     if (button == MouseButton::Left) {
         StartTrial();
-    } else if (button == MouseButton::Right && !secondButtonDone_) {
+    } else if (button == MouseButton::Right && stimulusTimeTaken_ && !secondButtonDone_) {
         RecordMeasurement();
     }
 }
@@ -67,6 +67,7 @@ void TrialEngine::StartTrial() {
     firstButtonDown_ = true;
     stimulusShown_ = false;
     secondButtonDone_ = false;
+    stimulusTimeTaken_ = false;
 }
 
 void TrialEngine::PollStimulusDelay() {
@@ -92,11 +93,15 @@ void TrialEngine::RejectEarlyRelease() {
 }
 
 void TrialEngine::TakeStimulusTime() {
+    const bool endsShownStimulus = stimulusShown_;
     firstButtonDown_ = false;
     stimulusShown_ = false;
     stimulusStopwatch_.Stop();
     secondButtonStopwatch_.Clear();
     secondButtonStopwatch_.Start();
+    // A release with no stimulus shown (no trial under way) restarts the second-button stopwatch
+    // all the same, but gives a right press nothing to record.
+    stimulusTimeTaken_ = stimulusTimeTaken_ || endsShownStimulus;
     stimulusTimeMs_ = MillisecondTime(stimulusStopwatch_.Elapsed());
     ReleaseTail();
 }

@@ -33,6 +33,9 @@ public:
     bool FirstButtonDown() const { return firstButtonDown_; }
     bool StimulusShown() const { return stimulusShown_; }
     bool SecondButtonDone() const { return secondButtonDone_; }
+    // The left release that ended a shown stimulus came after the last left press: only then
+    // has a right press a stimulus time to record.
+    bool StimulusTimeTaken() const { return stimulusTimeTaken_; }
     std::int32_t MeasurementNumber() const { return measurementNumber_; }
     std::int32_t CurrentDelayMs() const { return currentDelayMs_; }
     double CurrentDelaySeconds() const { return currentDelaySeconds_; }
@@ -60,6 +63,7 @@ private:
     bool firstButtonDown_ = false;
     bool stimulusShown_ = false;
     bool secondButtonDone_ = false;
+    bool stimulusTimeTaken_ = false;
     std::int32_t measurementNumber_ = 0;
     std::int32_t currentDelayMs_ = 0;
     double currentDelaySeconds_ = 0.0;

@@ -24,6 +24,11 @@ void MainFormTest::CreateForm(const QString& settingsLines) {
     form = std::make_unique<TMainForm>();
 }
 
+void MainFormTest::CreateFormForTrials(const QString& settingsLines) {
+    CreateForm(settingsLines + QStringLiteral("delay_for_stimulus_showup_start=1\n"
+                                              "delay_for_stimulus_showup_end=2\n"));
+}
+
 QWidget* MainFormTest::CurrentPage() const {
     return Control<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget();
 }
@@ -54,15 +59,30 @@ void MainFormTest::Release(QWidget* target, Qt::MouseButton button, QPoint local
     QTest::mouseRelease(form->windowHandle(), button, {}, WindowPoint(target, local));
 }
 
-void MainFormTest::RunTrial() {
+QPoint MainFormTest::EmptyPanelPoint() const {
+    const QWidget* panel = Control(QStringLiteral("BackgroundBlackPanel"));
+    return {panel->width() - 5, panel->height() - 5};
+}
+
+void MainFormTest::ReleaseAfterStimulus() {
     auto* panel = Control(QStringLiteral("BackgroundBlackPanel"));
-    const QPoint empty(panel->width() - 5, panel->height() - 5);
+    const QPoint empty = EmptyPanelPoint();
     ASSERT_EQ(ControlAt(panel, empty), panel);
     Press(panel, Qt::LeftButton, empty);
     QTRY_VERIFY(Control(QStringLiteral("CircleImage"))->isVisible());
     Release(panel, Qt::LeftButton, empty);
-    Press(panel, Qt::RightButton, empty);
-    Release(panel, Qt::RightButton, empty);
+    ASSERT_TRUE(Engine().StimulusTimeTaken());
+}
+
+void MainFormTest::RunTrial() {
+    ReleaseAfterStimulus();
+    PressRightOnPanel();
+}
+
+void MainFormTest::PressRightOnPanel() {
+    auto* panel = Control(QStringLiteral("BackgroundBlackPanel"));
+    Press(panel, Qt::RightButton, EmptyPanelPoint());
+    Release(panel, Qt::RightButton, EmptyPanelPoint());
 }
 
 QString MainFormTest::Cell(int column, int row) const {

@@ -27,6 +27,8 @@ protected:
 
     // Writes the lines into the [Kelvora] section of the settings file, then creates the window.
     void CreateForm(const QString& settingsLines = {});
+    // The same with a stimulus delay of a tick or two, so that real trials run quickly.
+    void CreateFormForTrials(const QString& settingsLines = {});
     TMainForm& Form() { return *form; }
     const kelvora::TrialEngine& Engine() const { return form->Engine(); }
 
@@ -47,8 +49,14 @@ protected:
     // The control the window finds under that point.
     QWidget* ControlAt(QWidget* target, QPoint local = {}) const;
 
-    // One real trial through the panel: left press, release once the circle shows, right press.
+    // Left press on the panel, released once the circle shows: a stimulus time is taken and the
+    // engine waits for the right press. Needs a short delay in the settings.
+    void ReleaseAfterStimulus();
+    // One real trial through the panel: ReleaseAfterStimulus, then a right press.
     void RunTrial();
+    // A right click on a point of the panel that no other control covers.
+    void PressRightOnPanel();
+    QPoint EmptyPanelPoint() const;
 
     // The grid's cell as shown; row 1 is the first data row.
     QString Cell(int column, int row) const;

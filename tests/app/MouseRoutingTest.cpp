@@ -10,8 +10,8 @@
 
 namespace {
 
-// What the engine makes of a press: a left press starts a trial, a right press records a
-// measurement, any other button changes nothing.
+// What the engine makes of a press once a stimulus time was taken: a left press starts a trial,
+// a right press records the measurement, any other button changes nothing.
 enum class Effect { Nothing, LeftPress, RightPress };
 
 struct EngineState {
@@ -86,8 +86,9 @@ QPoint FreePointOf(const QWidget* control) {
 class ExperimentPagePress : public MainFormTest, public ::testing::WithParamInterface<PressRow> {};
 
 TEST_P(ExperimentPagePress, ReachesTheEngineWithItsButton) {
-    CreateForm();
+    CreateFormForTrials();
     ShowAtDesignSize();
+    ReleaseAfterStimulus();
     QWidget* control = Control(GetParam().Control);
     control->show(); // the circle is hidden until a stimulus
     const QPoint point = FreePointOf(control);
@@ -138,8 +139,14 @@ std::vector<OtherPageRow> OtherPagePresses() {
 class OtherPagePress : public MainFormTest, public ::testing::WithParamInterface<OtherPageRow> {};
 
 TEST_P(OtherPagePress, NeverReachesTheEngine) {
-    CreateForm();
+    CreateFormForTrials();
     ShowAtDesignSize();
+    // Only after a stimulus time was taken would a right press that got through record a row; a
+    // left release that got through would start the second-button stopwatch from a fresh start.
+    const bool right = GetParam().Button == Qt::RightButton;
+    if (right) {
+        ReleaseAfterStimulus();
+    }
     ShowPage(GetParam().Page);
     QWidget* control = Control(GetParam().Control);
     const QPoint point = FreePointOf(control);
@@ -150,8 +157,7 @@ TEST_P(OtherPagePress, NeverReachesTheEngine) {
     EXPECT_EQ(StateOf(Engine()), After(Effect::Nothing));
     Release(control, GetParam().Button, point);
     EXPECT_EQ(StateOf(Engine()), After(Effect::Nothing));
-    // A left release that reached the engine would have started the second-button stopwatch.
-    EXPECT_FALSE(Engine().SecondButtonStopwatch().Running());
+    EXPECT_EQ(Engine().SecondButtonStopwatch().Running(), right);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, OtherPagePress, ::testing::ValuesIn(OtherPagePresses()));
@@ -167,9 +173,10 @@ class VirtualButtonPress : public MainFormTest,
                            public ::testing::WithParamInterface<VirtualButtonRow> {};
 
 TEST_P(VirtualButtonPress, SendsItsOwnButtonAndShowsThePressAboutItsCentre) {
-    CreateForm();
+    CreateFormForTrials();
     ShowAtDesignSize();
     Control<QCheckBox>("ShowVirtualMouseButtonsCheckBox")->setChecked(true);
+    ReleaseAfterStimulus();
     auto* image = Control<kelvora::ImageControl>(GetParam().Image);
     const QRect normal = image->geometry();
     ASSERT_EQ(normal.size(), QSize(66, 120));
@@ -199,8 +206,9 @@ class HiddenVirtualButtonPress : public MainFormTest,
                                  public ::testing::WithParamInterface<VirtualButtonRow> {};
 
 TEST_P(HiddenVirtualButtonPress, FallsToThePanelWithTheRealButton) {
-    CreateForm();
+    CreateFormForTrials();
     ShowAtDesignSize();
+    ReleaseAfterStimulus();
     QWidget* image = Control(GetParam().Image);
     ASSERT_TRUE(image->isHidden());
     ASSERT_EQ(ControlAt(image), Control("BackgroundBlackPanel"));

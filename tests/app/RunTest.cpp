@@ -16,24 +16,18 @@ QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class RunEnd : public MainFormTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void PressRightOnPanel() {
-        auto* panel = Control("BackgroundBlackPanel");
-        const QPoint empty(panel->width() - 5, panel->height() - 5);
-        Press(panel, Qt::RightButton, empty);
-        Release(panel, Qt::RightButton, empty);
-    }
-};
+class RunEnd : public MainFormTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RunEnd, LastMeasurementEndsTheRunAndStartNewMeasurementRearmsIt) {
     const bool autoView = GetParam();
-    CreateForm(QStringLiteral("number_of_measurements=1\n"));
+    CreateFormForTrials(QStringLiteral("number_of_measurements=1\n"));
     ShowAtDesignSize();
     Control<QCheckBox>("AutoViewDataTableCheckBox")->setChecked(autoView);
-    Control("CircleImage")->show();
     const auto* timer = Form().findChild<QTimer*>("Timer1");
 
+    ReleaseAfterStimulus();
+    // Shown again, so that the end of the run must hide it.
+    Control("CircleImage")->show();
     PressRightOnPanel();
     EXPECT_FALSE(timer->isActive());
     EXPECT_TRUE(Control("CircleImage")->isHidden());
@@ -82,15 +76,13 @@ TEST_F(MainFormTest, GridCannotBeEdited) {
 
 // With no row for it, a measurement gets a new one at the end of the table.
 TEST_F(MainFormTest, MeasurementBeyondTheLastRowGrowsTheTable) {
-    CreateForm(QStringLiteral("number_of_measurements=0\n"));
+    CreateFormForTrials(QStringLiteral("number_of_measurements=0\n"));
     ShowAtDesignSize();
     ASSERT_EQ(DataRowCount(), 0);
-    auto* panel = Control("BackgroundBlackPanel");
-    Press(panel, Qt::RightButton);
+    RunTrial();
     EXPECT_EQ(DataRowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "1");
-    EXPECT_EQ(Cell(1, 1), "0");
-    EXPECT_EQ(Cell(2, 1), "0");
+    EXPECT_FALSE(Cell(1, 1).isEmpty());
+    EXPECT_FALSE(Cell(2, 1).isEmpty());
     EXPECT_EQ(Engine().MeasurementNumber(), 2);
-    Release(panel, Qt::RightButton);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ TEST(TrialEngineCreation, StartsWithEverythingZeroAndClearedStopwatches) {
     EXPECT_TRUE(view.calls.empty());
 }
 
-// A window just created: run active, table set up for three measurements, count 1.
+// A window just created: run active, table set up for three measurements, count 1. Public, so
+// that tables of cases can drive it.
 class TrialEngineTest : public ::testing::Test {
-protected:
+public:
     TrialEngineTest() {
         settings.NumberOfMeasurements = 3;
         settings.DelayForStimulusShowupStart = 1000;
@@ -65,13 +67,17 @@ protected:
         engine.SetMeasurementNumber(1);
     }
 
-    void PressLeftUntilStimulus() {
-        engine.MouseDown(MouseButton::Left);
+    void TickUntilStimulus() {
         for (int tick = 0; tick < 200 && !engine.StimulusShown(); ++tick) {
             clock.Advance(20ms);
             engine.Tick();
         }
         ASSERT_TRUE(engine.StimulusShown());
+    }
+
+    void PressLeftUntilStimulus() {
+        engine.MouseDown(MouseButton::Left);
+        TickUntilStimulus();
     }
 
     void RunTrial(std::chrono::nanoseconds stimulus, std::chrono::nanoseconds pause) {
@@ -240,18 +246,125 @@ TEST_F(TrialEngineTest, ReactionTimesCaptionUsesTheRegionalSeparator) {
     EXPECT_EQ(Row(2), (Cells{"2", "253,123", "120,5"}));
 }
 
-TEST_F(TrialEngineTest, RightPressAtStartUpRecordsZeros) {
+// Everything a right press can see and change.
+struct EngineSnapshot {
+    bool firstButtonDown;
+    bool stimulusShown;
+    bool secondButtonDone;
+    bool stimulusTimeTaken;
+    bool circleVisible;
+    std::int32_t measurementNumber;
+    double stimulusTimeMs;
+    double secondButtonTimeMs;
+    std::array<bool, 3> running;
+    std::array<double, 3> elapsed;
+    std::string caption;
+    friend bool operator==(const EngineSnapshot&, const EngineSnapshot&) = default;
+};
+
+struct UnmeasuredCase {
+    const char* name;
+    std::function<void(TrialEngineTest&)> before;
+    friend std::ostream& operator<<(std::ostream& out, const UnmeasuredCase& c) {
+        return out << c.name;
+    }
+};
+
+class UnmeasuredRightPress : public TrialEngineTest,
+                             public ::testing::WithParamInterface<UnmeasuredCase> {
+protected:
+    EngineSnapshot Snapshot() const {
+        const std::array<const Stopwatch*, 3> stopwatches{
+            &engine.DelayStopwatch(), &engine.StimulusStopwatch(), &engine.SecondButtonStopwatch()};
+        EngineSnapshot snapshot{engine.FirstButtonDown(),
+                                engine.StimulusShown(),
+                                engine.SecondButtonDone(),
+                                engine.StimulusTimeTaken(),
+                                view.circleVisible,
+                                engine.MeasurementNumber(),
+                                engine.StimulusTimeMs(),
+                                engine.SecondButtonTimeMs(),
+                                {},
+                                {},
+                                view.caption};
+        for (std::size_t i = 0; i < stopwatches.size(); ++i) {
+            snapshot.running[i] = stopwatches[i]->Running();
+            snapshot.elapsed[i] = stopwatches[i]->Elapsed();
+        }
+        return snapshot;
+    }
+};
+
+// No stimulus time was taken since the last left press: a right press has nothing to record
+// and is ignored as a second right press is.
+TEST_P(UnmeasuredRightPress, IsIgnored) {
+    GetParam().before(*this);
+    const EngineSnapshot before = Snapshot();
+    const std::int32_t rowsBefore = view.table.RowCount();
+    view.calls.clear();
+
     engine.MouseDown(MouseButton::Right);
-    EXPECT_EQ(Row(1), (Cells{"1", "0", "0"}));
-    EXPECT_EQ(engine.MeasurementNumber(), 2);
-    EXPECT_EQ(view.caption, "Reaction times are: \r\n0 ms (visual stimulus) \r\n0 ms (second "
-                            "button) \r\nPress left mouse button for next measurement.");
-    EXPECT_TRUE(engine.SecondButtonDone());
-    EXPECT_FALSE(engine.FirstButtonDown());
-    EXPECT_EQ(view.calls, (Calls{"write row", "caption"}));
+
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(view.table.RowCount(), rowsBefore);
+    EXPECT_EQ(Row(before.measurementNumber), Cells{});
+    EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(TrialEngineTest, EarlyReleaseCancelsTheTrialAndRightPressReusesTheLastStimulusTime) {
+INSTANTIATE_TEST_SUITE_P(
+    OffPaths, UnmeasuredRightPress,
+    ::testing::Values(UnmeasuredCase{"ProgramStart",
+                                     [](TrialEngineTest&) {
+                                     }},
+                      UnmeasuredCase{"AfterAnEarlyRelease",
+                                     [](TrialEngineTest& t) {
+                                         t.engine.MouseDown(MouseButton::Left);
+                                         t.clock.Advance(300ms);
+                                         t.engine.MouseUp(MouseButton::Left);
+                                     }},
+                      UnmeasuredCase{"AfterAnEarlyReleaseFollowingAMeasurement",
+                                     [](TrialEngineTest& t) {
+                                         t.RunTrial(200ms, 100ms);
+                                         t.engine.MouseDown(MouseButton::Left);
+                                         t.clock.Advance(300ms);
+                                         t.engine.MouseUp(MouseButton::Left);
+                                     }},
+                      UnmeasuredCase{"WhileLeftIsHeldBeforeTheStimulus",
+                                     [](TrialEngineTest& t) {
+                                         t.engine.MouseDown(MouseButton::Left);
+                                     }},
+                      UnmeasuredCase{"WhileLeftIsHeldDuringTheStimulus",
+                                     [](TrialEngineTest& t) {
+                                         t.PressLeftUntilStimulus();
+                                     }},
+                      UnmeasuredCase{"AfterANewLeftPressThatFollowedATakenTime",
+                                     [](TrialEngineTest& t) {
+                                         t.PressLeftUntilStimulus();
+                                         t.clock.Advance(200ms);
+                                         t.engine.MouseUp(MouseButton::Left);
+                                         t.engine.MouseDown(MouseButton::Left);
+                                     }},
+                      UnmeasuredCase{"AfterAStrayLeftReleaseWithoutAPress",
+                                     [](TrialEngineTest& t) {
+                                         t.engine.MouseUp(MouseButton::Left);
+                                     }},
+                      UnmeasuredCase{"AfterAStrayLeftReleaseFollowingAnEarlyRelease",
+                                     [](TrialEngineTest& t) {
+                                         t.RunTrial(200ms, 100ms);
+                                         t.engine.MouseDown(MouseButton::Left);
+                                         t.engine.MouseUp(MouseButton::Left);
+                                         t.clock.Advance(1s);
+                                         t.engine.MouseUp(MouseButton::Left);
+                                     }},
+                      UnmeasuredCase{"AfterStartNewMeasurementDuringAWait",
+                                     [](TrialEngineTest& t) {
+                                         t.RunTrial(200ms, 100ms);
+                                         t.engine.MouseDown(MouseButton::Left);
+                                         t.engine.RearmRun();
+                                     }}),
+    [](const ::testing::TestParamInfo<UnmeasuredCase>& info) { return info.param.name; });
+
+TEST_F(TrialEngineTest, EarlyReleaseCancelsTheTrialWithoutARow) {
     RunTrial(200ms, 100ms);
     engine.MouseDown(MouseButton::Left);
     clock.Advance(300ms);
@@ -268,45 +381,30 @@ TEST_F(TrialEngineTest, EarlyReleaseCancelsTheTrialAndRightPressReusesTheLastSti
     EXPECT_EQ(engine.DelayStopwatch().Elapsed(), 0.0);
     EXPECT_FALSE(engine.SecondButtonStopwatch().Running());
 
-    clock.Advance(50ms);
-    engine.MouseDown(MouseButton::Right);
-    EXPECT_EQ(Row(2), (Cells{"2", "200", "0"}));
+    // The repeated trial gets the row, with its own times.
+    RunTrial(180ms, 90ms);
+    EXPECT_EQ(Row(2), (Cells{"2", "180", "90"}));
 }
 
-TEST_F(TrialEngineTest, RightPressWhileWaitingEndsTheWait) {
+TEST_F(TrialEngineTest, RightPressesWhileLeftIsHeldLeaveTheTrialItsOwnTimes) {
     engine.MouseDown(MouseButton::Left);
     clock.Advance(100ms);
     engine.MouseDown(MouseButton::Right);
-    EXPECT_EQ(Row(1), (Cells{"1", "0", "0"}));
-    const std::string caption = view.caption;
-
-    clock.Advance(10s);
-    engine.Tick();
-    EXPECT_FALSE(engine.StimulusShown());
-    EXPECT_FALSE(view.circleVisible);
-
-    engine.MouseUp(MouseButton::Left);
-    EXPECT_EQ(view.caption, caption);
-    EXPECT_TRUE(engine.SecondButtonStopwatch().Running());
-    engine.MouseDown(MouseButton::Right);
-    EXPECT_EQ(engine.MeasurementNumber(), 2);
-}
-
-TEST_F(TrialEngineTest, RightPressDuringTheStimulusLeavesItShownUntilTheRelease) {
-    PressLeftUntilStimulus();
+    // The wait goes on: a tick past the delay still shows the stimulus.
+    TickUntilStimulus();
+    EXPECT_TRUE(view.circleVisible);
     clock.Advance(80ms);
     engine.MouseDown(MouseButton::Right);
-    EXPECT_EQ(Row(1), (Cells{"1", "0", "0"}));
-    EXPECT_TRUE(engine.StimulusShown());
     EXPECT_TRUE(view.circleVisible);
+    EXPECT_EQ(engine.MeasurementNumber(), 1);
 
     clock.Advance(40ms);
     engine.MouseUp(MouseButton::Left);
     EXPECT_FALSE(view.circleVisible);
-    EXPECT_EQ(engine.StimulusTimeMs(), 120.0);
+    clock.Advance(30ms);
     engine.MouseDown(MouseButton::Right);
+    EXPECT_EQ(Row(1), (Cells{"1", "120", "30"}));
     EXPECT_EQ(engine.MeasurementNumber(), 2);
-    EXPECT_EQ(Row(2), Cells{});
 }
 
 TEST_F(TrialEngineTest, LeftReleaseWithoutTrialTakesTheSameStimulusTimeAgain) {
@@ -444,9 +542,9 @@ TEST_F(TrialEngineTest, RaisedCountGrowsTheTable) {
 TEST_F(TrialEngineTest, ZeroMeasurementsRecordsOneRowAndFinishes) {
     view.table.SetUp(1);
     settings.NumberOfMeasurements = 0;
-    engine.MouseDown(MouseButton::Right);
+    RunTrial(200ms, 100ms);
     EXPECT_EQ(view.table.RowCount(), 2);
-    EXPECT_EQ(Row(1), (Cells{"1", "0", "0"}));
+    EXPECT_EQ(Row(1), (Cells{"1", "200", "100"}));
     EXPECT_FALSE(view.runActive);
     EXPECT_EQ(view.caption, CompletedText);
 }

@@ -139,11 +139,18 @@ void StormInvariants::Fail(const std::string& what) {
 }
 
 // Whether a run is active follows from the events alone: "Start new measurement" starts one,
-// and only the measurement that passes the number of measurements ends it.
+// and only the measurement that passes the number of measurements ends it. A row needs a
+// stimulus shown in its trial and ended by the left release.
 std::optional<std::string> StormInvariants::RunViolation() {
-    const std::int32_t number = form.Engine().MeasurementNumber();
+    const kelvora::TrialEngine& engine = form.Engine();
+    const std::int32_t number = engine.MeasurementNumber();
     const std::int32_t measurements = form.Settings().NumberOfMeasurements;
     const bool active = timer->isActive();
+    if (engine.StimulusShown()) {
+        stimulusInTrial = true;
+    } else if (engine.FirstButtonDown()) {
+        stimulusInTrial = false; // a trial still waiting for its stimulus has shown none
+    }
     std::ostringstream violation;
     if (rearmExpected) {
         rearmExpected = false;
@@ -157,7 +164,13 @@ std::optional<std::string> StormInvariants::RunViolation() {
     } else if (runActive) {
         if (number == measurementNumber + 1) {
             ++coverage.RowsWritten;
-            if (active == (number > measurements)) {
+            const bool measured = stimulusInTrial && !engine.StimulusShown();
+            stimulusInTrial = false;
+            if (!measured) {
+                violation << "row " << measurementNumber << " was written "
+                          << (engine.StimulusShown() ? "while its stimulus is still shown"
+                                                     : "without a stimulus shown in its trial");
+            } else if (active == (number > measurements)) {
                 violation << "after a measurement MeasurementNumber is " << number
                           << " of NumberOfMeasurements " << measurements << ", yet the timer is "
                           << (active ? "on" : "off");
@@ -182,10 +195,10 @@ std::optional<std::string> StormInvariants::RunViolation() {
     if (runActive && !active) {
         ++coverage.RunsFinished;
     }
-    if (!stimulusShown && form.Engine().StimulusShown()) {
+    if (!stimulusShown && engine.StimulusShown()) {
         ++coverage.StimuliShown;
     }
-    stimulusShown = form.Engine().StimulusShown();
+    stimulusShown = engine.StimulusShown();
     runActive = active;
     measurementNumber = number;
     if (violation.tellp() == 0) {

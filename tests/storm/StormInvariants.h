@@ -91,6 +91,8 @@ private:
     bool runActive = true;
     std::int32_t measurementNumber = 1;
     bool stimulusShown = false;
+    // A stimulus was shown in the trial under way and has given no row yet.
+    bool stimulusInTrial = false;
     bool rearmExpected = false;
     std::optional<std::string> failure;
     StormCoverage coverage;
