@@ -317,6 +317,11 @@ void TMainForm::RightButtonRoundImageMouseUp(Qt::MouseButton, Qt::KeyboardModifi
 
 void TMainForm::ShowVirtualButtonFace(kelvora::ImageControl* image,
                                       const kelvora::ButtonFace& face) {
+    // A close handled inside the press or release has released the pictures; a closed window
+    // shows no face.
+    if (!bitmaps) {
+        return;
+    }
     image->setGeometry(face.TopLeft.Left, face.TopLeft.Top, face.Size.Width, face.Size.Height);
     image->SetPicture(face.Pressed ? bitmaps->PressedButtonBitmap : bitmaps->ButtonBitmap);
 }
