@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "app/CloseOnTerminationSignals.h"
 #include "app/Kelvora_unit.h"
 #include "ApplicationIcon.h"
 
@@ -10,5 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(kelvora::ApplicationIcon());
     TMainForm window;
     window.FormShow();
+    // Only now: the close a signal makes must come from within the event loop, which alone can
+    // end on it.
+    const kelvora::CloseOnTerminationSignals closeOnSignals(window);
     return QApplication::exec();
 }

@@ -1,11 +1,19 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <ostream>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 
 #include "MainFormFixture.h"
+#include "app/CloseOnTerminationSignals.h"
 
 namespace {
 
@@ -47,5 +55,106 @@ INSTANTIATE_TEST_SUITE_P(
     LeftVirtualButton, CloseInsideVirtualButton,
     ::testing::Values(VirtualButtonCall{"Press", false, &TMainForm::LeftButtonRoundImageMouseDown},
                       VirtualButtonCall{"Release", true, &TMainForm::LeftButtonRoundImageMouseUp}));
+
+#ifdef Q_OS_UNIX
+
+// A window that tells how often it was closed, and can act inside its close.
+class WatchedWindow : public QWidget {
+public:
+    int closes = 0;
+    std::function<void()> duringClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        if (duringClose) {
+            duringClose();
+        }
+        QWidget::closeEvent(event);
+    }
+};
+
+// The event loop with the signals handled; the process ends with the loop's status and reports
+// how often the window was closed. Run only in a death test's own process.
+[[noreturn]] void RunLoopAndExit(WatchedWindow& window, const std::function<void()>& inLoop) {
+    window.show();
+    const kelvora::CloseOnTerminationSignals closeOnSignals(window);
+    QTimer::singleShot(0, inLoop);
+    const int status = QApplication::exec();
+    std::fprintf(stderr, "closed %d times\n", window.closes);
+    std::exit(status);
+}
+
+class TerminationSignalDeathTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(TerminationSignalDeathTest, ClosesTheWindowOnceAndEndsWithStatusZero) {
+    const int signal = GetParam();
+    EXPECT_EXIT(
+        {
+            WatchedWindow window;
+            RunLoopAndExit(window, [signal] { std::raise(signal); });
+        },
+        ::testing::ExitedWithCode(0), "closed 1 times");
+}
+
+TEST_P(TerminationSignalDeathTest, EndsTheProgramAlsoFromAModalMessageBox) {
+    const int signal = GetParam();
+    EXPECT_EXIT(
+        {
+            WatchedWindow window;
+            RunLoopAndExit(window, [signal, &window] {
+                QTimer::singleShot(0, [signal] { std::raise(signal); });
+                QMessageBox::information(&window, QStringLiteral("Kelvora"),
+                                         QStringLiteral("Waits for OK"), QMessageBox::Ok);
+            });
+        },
+        ::testing::ExitedWithCode(0), "closed 1 times");
+}
+
+TEST_P(TerminationSignalDeathTest, SecondSignalDuringTheCloseEndsTheProgramAtOnce) {
+    const int signal = GetParam();
+    EXPECT_EXIT(
+        {
+            WatchedWindow window;
+            window.duringClose = [] {
+                std::raise(SIGTERM);
+            };
+            RunLoopAndExit(window, [signal] { std::raise(signal); });
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST_P(TerminationSignalDeathTest, SignalIgnoredBeforehandStaysIgnored) {
+    const int signal = GetParam();
+    EXPECT_EXIT(
+        {
+            std::signal(signal, SIG_IGN);
+            WatchedWindow window;
+            RunLoopAndExit(window, [signal] {
+                std::raise(signal);
+                // Whatever the signal did has been handled by the time this runs.
+                QTimer::singleShot(100, [] { QCoreApplication::exit(3); });
+            });
+        },
+        ::testing::ExitedWithCode(3), "closed 0 times");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalDeathTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGTERM:
+                                 return "SIGTERM";
+                             case SIGINT:
+                                 return "SIGINT";
+                             default:
+                                 return "SIGHUP";
+                             }
+                         });
+
+#endif
 
 } // namespace

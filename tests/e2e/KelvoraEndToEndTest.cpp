@@ -1,4 +1,6 @@
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +149,27 @@ TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 2U);
 }
+
+// A logout, a Ctrl+C in the terminal, a session manager: each closes the window as the window
+// manager does, so that a setting changed on the Options page is saved.
+class ClosedBySignal : public KelvoraEndToEnd, public testing::WithParamInterface<int> {};
+
+TEST_P(ClosedBySignal, SavesTheSettingsAndEndsWithStatusZero) {
+    Launch();
+    app_->OpenPage(Page::Options);
+    app_->ReplaceEditText(NumberOfMeasurementsEditPlace, "7");
+    app_->OpenPage(Page::Experiment);
+    ASSERT_EQ(ReadSettingsValue(configHome_.Path(), "number_of_measurements"), "5");
+
+    // The raw wait status: 0 is a normal exit with status 0, not a death by the signal.
+    EXPECT_EQ(app_->SendSignal(GetParam(), 10s), std::optional<int>{0});
+    EXPECT_EQ(ReadSettingsValue(configHome_.Path(), "number_of_measurements"), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClosedBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 } // namespace
 } // namespace kelvora::e2e

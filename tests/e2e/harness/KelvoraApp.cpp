@@ -1,6 +1,7 @@
 #include "KelvoraApp.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 
@@ -273,6 +274,11 @@ void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {
 
 std::optional<int> KelvoraApp::Close(std::chrono::milliseconds timeout) {
     driver_.RequestClose(window_);
+    return process_->WaitForExit(timeout);
+}
+
+std::optional<int> KelvoraApp::SendSignal(int signal, std::chrono::milliseconds timeout) {
+    kill(process_->Pid(), signal);
     return process_->WaitForExit(timeout);
 }
 

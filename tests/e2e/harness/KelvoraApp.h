@@ -55,6 +55,8 @@ public:
 
     // Closes the window through the window manager; the program's exit status once it has ended.
     std::optional<int> Close(std::chrono::milliseconds timeout);
+    // Sends the signal to the program alone; its exit status once it has ended.
+    std::optional<int> SendSignal(int signal, std::chrono::milliseconds timeout);
     bool SaveScreenshot(const std::filesystem::path& path);
 
 private:

@@ -22,4 +22,19 @@ void WriteSettingsFile(const std::filesystem::path& configHome, const SettingsEn
     }
 }
 
+std::optional<std::string> ReadSettingsValue(const std::filesystem::path& configHome,
+                                             const std::string& key) {
+    std::ifstream file(SettingsFilePath(configHome), std::ios::binary);
+    const std::string prefix = key + '=';
+    for (std::string line; std::getline(file, line);) {
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        if (line.starts_with(prefix)) {
+            return line.substr(prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace kelvora::e2e

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,5 +15,9 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& configHome);
 
 // Writes a settings file with the one section the program reads.
 void WriteSettingsFile(const std::filesystem::path& configHome, const SettingsEntries& entries);
+
+// The value of a key as the settings file holds it, none when the file or the key is missing.
+std::optional<std::string> ReadSettingsValue(const std::filesystem::path& configHome,
+                                             const std::string& key);
 
 } // namespace kelvora::e2e
