@@ -45,17 +45,15 @@ std::vector<ControlBox> PlaceControls(std::span<const ControlToPlace> controls) 
         ControlBox box{design.Left, design.Top + shiftDown, control.Width, control.Height};
         for (const std::size_t other : done) {
             const ControlBox& otherDesign = controls[other].Design;
-            if (IsLeftNeighbour(otherDesign, design)) {
-                box.Left = std::max(box.Left, placed[other].Right() +
-                                                  KeptGap(design.Left - otherDesign.Right()));
+            if (IsLeftNeighbour(otherDesign, design) && placed[other].Right() > box.Left) {
+                box.Left = placed[other].Right() + KeptGap(design.Left - otherDesign.Right());
             }
         }
         for (const std::size_t other : done) {
             const ControlBox& otherDesign = controls[other].Design;
-            if (!IsLeftNeighbour(otherDesign, design) &&
+            if (!IsLeftNeighbour(otherDesign, design) && placed[other].Bottom() > box.Top &&
                 SpansOverlap(placed[other].Left, placed[other].Right(), box.Left, box.Right())) {
-                box.Top = std::max(box.Top, placed[other].Bottom() +
-                                                KeptGap(design.Top - otherDesign.Bottom()));
+                box.Top = placed[other].Bottom() + KeptGap(design.Top - otherDesign.Bottom());
             }
         }
         shiftDown = std::max(shiftDown, box.Top - design.Top);

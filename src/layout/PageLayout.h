@@ -29,9 +29,10 @@ struct ControlToPlace {
 inline constexpr std::int32_t NeighbourGap = 6;
 
 // Gives every control the size it needs at its design corner, then moves a control only where a
-// grown neighbour would reach into it: to the right of a neighbour in its row on its left, below
-// a control above it. A control that moves down takes every control starting lower with it, so
-// the rows keep their design distances. The boxes come back in the order of the controls.
+// grown neighbour reaches into it: to the right of a neighbour in its row on its left, below a
+// control above it, keeping its design distance from that neighbour up to NeighbourGap. A control
+// that moves down takes every control starting lower with it, so the rows keep their design
+// distances. The boxes come back in the order of the controls.
 std::vector<ControlBox> PlaceControls(std::span<const ControlToPlace> controls);
 
 } // namespace kelvora

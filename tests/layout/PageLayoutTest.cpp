@@ -64,6 +64,10 @@ TEST(PageLayout, PlacesControlsAtTheirCornersAndMovesOnlyWhatAGrownNeighbourReac
          {Needing({0, 0, 50, 15}, 70, 15), AsDesigned({80, 0, 20, 15}),
           AsDesigned({60, 20, 20, 15})},
          {{0, 0, 70, 15}, {80, 0, 20, 15}, {60, 20, 20, 15}}},
+        // Check boxes one pixel taller than designed, still clear of the next row.
+        {"a taller control that ends above the next one moves nothing",
+         {Needing({3, 152, 236, 19}, 278, 20), Needing({2, 176, 112, 19}, 132, 20)},
+         {{3, 152, 278, 20}, {2, 176, 132, 20}}},
         {"a control moved right that now lies over one below it pushes that one down",
          {Needing({0, 0, 40, 10}, 60, 10), Needing({40, 0, 20, 10}, 20, 14),
           AsDesigned({70, 12, 20, 10})},
