@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 
@@ -17,7 +18,10 @@ namespace {
 // Runs with the desktop's default font and under every scale factor the test is started with.
 class TextFitTest : public OptionsPageTest {
 protected:
-    ~TextFitTest() override { QApplication::setFont(defaultFont); }
+    ~TextFitTest() override {
+        QApplication::setFont(defaultFont);
+        QApplication::setStyle(defaultStyle);
+    }
 
     static void UseLargerFont() {
         QFont larger = QApplication::font();
@@ -73,6 +77,7 @@ protected:
     }
 
     const QFont defaultFont = QApplication::font();
+    const QString defaultStyle = QApplication::style()->name();
 };
 
 TEST_F(TextFitTest, EveryTextFitsInTheDesktopFont) {
@@ -113,6 +118,23 @@ TEST_F(TextFitTest, AFontChangeFitsThePagesAgain) {
     ShowPage("TabItemOptions");
     EXPECT_EQ(numberLabel->geometry(), designPlace);
     ExpectEveryTextFitsOnEveryPage();
+}
+
+// The other style draws a smaller check box indicator: the shown page takes its new sizes.
+TEST_F(TextFitTest, AStyleChangeFitsTheShownPageAgain) {
+    CreateForm();
+    ShowWindow();
+    ShowPage("TabItemOptions");
+    const QWidget* checkBox = Control("AutoViewDataTableCheckBox");
+    const QSize before = checkBox->size();
+    ASSERT_EQ(before, checkBox->sizeHint());
+
+    QApplication::setStyle(QString::fromLatin1(defaultStyle == "windows" ? "Fusion" : "Windows"));
+    ASSERT_NE(checkBox->sizeHint(), before) << "the styles size the check box alike";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checkBox->size() == checkBox->sizeHint(); }));
+    ExpectTextsFit(*Control("TabItemOptions"));
+    ExpectNoOverlapOnOptionsPage();
 }
 
 } // namespace
