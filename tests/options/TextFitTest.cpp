@@ -120,6 +120,22 @@ TEST_F(TextFitTest, AFontChangeFitsThePagesAgain) {
     ExpectEveryTextFitsOnEveryPage();
 }
 
+// A control made in code after the window is fitted like the ones of the form description, from
+// the place it has when its page is first shown.
+TEST_F(TextFitTest, AControlAddedLaterIsFittedToo) {
+    CreateForm();
+    QWidget* page = Control("TabItemOptions");
+    auto* added = new QCheckBox(QStringLiteral("Save each run to a file"), page);
+    added->setGeometry(3, 150, 20, 10);
+    ShowWindow();
+    ShowPage("TabItemOptions");
+
+    EXPECT_EQ(added->pos(), QPoint(3, 150));
+    ExpectTextsFit(*page);
+    EXPECT_GT(Control("AutoViewDataTableCheckBox")->y(), 152) << "the row below made room";
+    ExpectNoOverlapOnOptionsPage();
+}
+
 // The other style draws a smaller check box indicator: the shown page takes its new sizes.
 TEST_F(TextFitTest, AStyleChangeFitsTheShownPageAgain) {
     CreateForm();

@@ -1,5 +1,7 @@
 #include "app/widgets/TextFittedPage.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
@@ -37,20 +39,26 @@ ControlBox BoxOf(const QRect& rect) {
 } // namespace
 
 TextFittedPage::TextFittedPage(QWidget& page) : QObject(&page), page_(page) {
-    for (QWidget* control : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        controls_.push_back({control, control->geometry()});
-    }
     page.installEventFilter(this);
     Fit();
 }
 
+void TextFittedPage::TakeNewControls() {
+    std::erase_if(controls_, [](const DesignedControl& known) { return known.Control.isNull(); });
+    for (QWidget* control : page_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (std::ranges::none_of(controls_, [control](const DesignedControl& known) {
+                return known.Control == control;
+            })) {
+            controls_.push_back({control, control->geometry()});
+        }
+    }
+}
+
 void TextFittedPage::Fit() {
+    TakeNewControls();
     std::vector<ControlToPlace> toPlace;
     std::vector<QWidget*> placedControls;
     for (const DesignedControl& designed : controls_) {
-        if (designed.Control.isNull()) {
-            continue;
-        }
         const QSize needed = NeededSize(*designed.Control, designed.Design);
         toPlace.push_back({BoxOf(designed.Design), needed.width(), needed.height()});
         placedControls.push_back(designed.Control);

@@ -18,7 +18,8 @@ class TextFittedPage : public QObject {
     Q_OBJECT
 
 public:
-    // Takes the page's controls with their current geometry as the design.
+    // Takes the geometry a control of the page has when it is first fitted as its design: for
+    // the controls of the form description that is when the fitter is made.
     explicit TextFittedPage(QWidget& page);
 
     void Fit();
@@ -31,6 +32,8 @@ private:
         QPointer<QWidget> Control;
         QRect Design;
     };
+
+    void TakeNewControls();
 
     QWidget& page_;
     std::vector<DesignedControl> controls_;
