@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/MouseButtonFromQt.h"
+#include "app/widgets/TextFittedPage.h"
 #include "experiment/ButtonGeometry.h"
 #include "experiment/Captions.h"
 #include "experiment/ExperimentLayout.h"
@@ -42,6 +43,8 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     : QMainWindow(parent), clock(timeSource) {
     MainForm = this;
     setupUi(this);
+    new kelvora::TextFittedPage(*TabItemData);
+    new kelvora::TextFittedPage(*TabItemOptions);
     instructionsCaption.emplace(*InstructionsLabel);
     // A press that a control of the Data, Options or About page leaves unhandled would otherwise
     // bubble up to the window's own mouse handlers and reach the trial engine.

@@ -97,6 +97,12 @@ void TMainForm::ComposeAboutText() {
 
 void TMainForm::TabItemOptionsShow() {
     optionsExitHandlersAttached = false;
+    // Opening a page hands the focus of a control on the page left behind to the first control
+    // of the new one. An edit the user did not enter must not have it: leaving it would run its
+    // check, so the page's tab keeps the focus.
+    if (TabItemOptions->isAncestorOf(focusWidget())) {
+        PageControl1->setFocus(Qt::OtherFocusReason);
+    }
     ShowInstructionsCheckBox->setChecked(!InstructionsLabel->isHidden());
     ShowFixationPointCheckBox->setChecked(!FixationPointImage->isHidden());
     previousValues = settings;

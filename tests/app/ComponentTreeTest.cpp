@@ -24,14 +24,39 @@ QString CaptionOf(const QWidget* control) {
     return {};
 }
 
+// What of a control's design box holds once its page is fitted to the texts in the font in use.
+enum class Kept {
+    Box,    // place and size
+    Corner, // its top-left corner; the size is the text's
+    Column, // left edge and size; it may move down below a text grown into it
+};
+
 struct ControlRow {
     const char* Name;
     const char* Class;
     QRect Geometry; // Left, Top, Width, Height
     const char* Caption;
+    Kept Keeps = Kept::Box;
 };
 
+void ExpectDesignKept(const QRect& shown, const QRect& design, Kept kept) {
+    switch (kept) {
+    case Kept::Box:
+        EXPECT_EQ(shown, design);
+        break;
+    case Kept::Corner:
+        EXPECT_EQ(shown.topLeft(), design.topLeft());
+        break;
+    case Kept::Column:
+        EXPECT_EQ(shown.x(), design.x());
+        EXPECT_GE(shown.y(), design.y());
+        EXPECT_EQ(shown.size(), design.size());
+        break;
+    }
+}
+
 // Positions as designed; the images already have the sizes their pictures gave them at creation.
+// Push buttons keep their design size while their texts fit it.
 const std::vector<ControlRow> ControlRows{
     {"InstructionsLabel", "QLabel", {17, 25, 90, 15}, "InstructionsLabel"},
     {"LeftButtonRoundImage", "kelvora::ImageControl", {92, 253, 66, 120}, ""},
@@ -44,27 +69,34 @@ const std::vector<ControlRow> ControlRows{
     {"Label1",
      "QLabel",
      {3, 8, 380, 15},
-     "Random delay time for stimulus show up after the first button is pressed"},
-    {"Label4", "QLabel", {3, 32, 26, 15}, "from"},
-    {"Label5", "QLabel", {128, 32, 11, 15}, "to"},
+     "Random delay time for stimulus show up after the first button is pressed",
+     Kept::Corner},
+    {"Label4", "QLabel", {3, 32, 26, 15}, "from", Kept::Corner},
+    {"Label5", "QLabel", {128, 32, 11, 15}, "to", Kept::Corner},
     {"DelayForStimulusShowupStartEdit", "QLineEdit", {3, 48, 65, 23}, ""},
-    {"Label2", "QLabel", {80, 56, 16, 15}, "ms"},
+    {"Label2", "QLabel", {80, 56, 16, 15}, "ms", Kept::Corner},
     {"DelayForStimulusShowupEndEdit", "QLineEdit", {128, 48, 65, 23}, ""},
-    {"Label3", "QLabel", {200, 56, 16, 15}, "ms"},
-    {"Label6", "QLabel", {3, 88, 139, 15}, "Number of measurements"},
+    {"Label3", "QLabel", {200, 56, 16, 15}, "ms", Kept::Corner},
+    {"Label6", "QLabel", {3, 88, 139, 15}, "Number of measurements", Kept::Corner},
     {"NumberOfMeasurementsEdit", "QLineEdit", {3, 112, 65, 23}, ""},
     {"AutoViewDataTableCheckBox",
      "QCheckBox",
      {3, 152, 236, 19},
-     "Auto view data table after the experiment"},
-    {"ShowInstructionsCheckBox", "QCheckBox", {2, 176, 112, 19}, "Show instructions"},
-    {"ShowFixationPointCheckBox", "QCheckBox", {2, 200, 121, 19}, "Show fixation point"},
+     "Auto view data table after the experiment",
+     Kept::Corner},
+    {"ShowInstructionsCheckBox", "QCheckBox", {2, 176, 112, 19}, "Show instructions", Kept::Corner},
+    {"ShowFixationPointCheckBox",
+     "QCheckBox",
+     {2, 200, 121, 19},
+     "Show fixation point",
+     Kept::Corner},
     {"ShowVirtualMouseButtonsCheckBox",
      "QCheckBox",
      {0, 228, 166, 19},
-     "Show virtual mouse buttons"},
-    {"StimulusColorLabel", "QLabel", {9, 256, 76, 15}, "Stimulus color"},
-    {"StimulurSLHColorPicker", "kelvora::SLHColorPicker", {9, 269, 185, 163}, ""},
+     "Show virtual mouse buttons",
+     Kept::Corner},
+    {"StimulusColorLabel", "QLabel", {9, 256, 76, 15}, "Stimulus color", Kept::Corner},
+    {"StimulurSLHColorPicker", "kelvora::SLHColorPicker", {9, 269, 185, 163}, "", Kept::Column},
     {"AboutMemo", "QPlainTextEdit", {0, 0, 634, 428}, ""},
 };
 
@@ -132,7 +164,7 @@ TEST_F(MainFormTest, ControlsHaveTheirDesignedKindPlaceAndCaption) {
         const QWidget* control = Control(row.Name);
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(control->metaObject()->className(), row.Class);
-        EXPECT_EQ(control->geometry(), row.Geometry);
+        ExpectDesignKept(control->geometry(), row.Geometry, row.Keeps);
         EXPECT_EQ(CaptionOf(control), row.Caption);
     }
     EXPECT_TRUE(Control<QPlainTextEdit>("AboutMemo")->isReadOnly());

@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include "OptionsPageFixture.h"
 
@@ -84,6 +87,42 @@ TEST_F(OptionsPageTest, ExitChecksAreDetachedWhileThePageFills) {
 
     LeaveBy(Leave::FocusOther, end);
     EXPECT_EQ(messages, QStringList{QStringLiteral("'from' time must be less than 'to' time")});
+}
+
+// A click on a button of the Data page leaves the focus on that page ("Start new measurement"
+// has gone on to the Experiment page, which takes it then). Opening the Options page would hand
+// it to the first edit, whose check would run on the next click anywhere: with delays out of
+// order from the file, a message for an edit the user never entered. The page's tab keeps it.
+TEST_F(OptionsPageTest, OpeningThePageAfterADataButtonEntersNoEdit) {
+    enum class Opening { TabClick, PageControl };
+    for (const char* button : {"ClearDataTableButton", "CopyDataToClipboardButton"}) {
+        for (const Opening opening : {Opening::TabClick, Opening::PageControl}) {
+            SCOPED_TRACE(testing::Message()
+                         << button << (opening == Opening::TabClick ? " tab click" : " selected"));
+            CreateForm(OutOfOrderSettings);
+            messages.clear();
+            ShowOptionsPage();
+            ShowPage("TabItemData");
+            QTest::mouseClick(Control(button), Qt::LeftButton);
+            auto* pages = Control<QTabWidget>("PageControl1");
+            ASSERT_TRUE(pages->currentWidget()->isAncestorOf(Form().focusWidget()) ||
+                        pages->currentWidget()->hasFocus());
+
+            const int options = pages->indexOf(Control("TabItemOptions"));
+            if (opening == Opening::TabClick) {
+                QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                                  pages->tabBar()->tabRect(options).center());
+            } else {
+                ShowPage("TabItemOptions");
+            }
+            ASSERT_EQ(pages->currentIndex(), options);
+            EXPECT_TRUE(pages->tabBar()->hasFocus());
+
+            ClickInto(Edit(OptionsEdit::DelayForStimulusShowupEnd));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Values(), SettingsTriple(5000, 5000, 2000));
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#include <utility>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+
+#include "OptionsPageFixture.h"
+
+namespace {
+
+// Runs with the desktop's default font and under every scale factor the test is started with.
+class TextFitTest : public OptionsPageTest {
+protected:
+    ~TextFitTest() override {
+        QApplication::setFont(defaultFont);
+        QApplication::setStyle(defaultStyle);
+    }
+
+    static void UseLargerFont() {
+        QFont larger = QApplication::font();
+        larger.setPointSizeF(larger.pointSizeF() * 4 / 3);
+        QApplication::setFont(larger);
+    }
+
+    // With the start text shown, at the size of a maximised window on a 1024 x 768 screen at
+    // every scale; the design's own window is too small for the colour picker, whatever the font.
+    void ShowWindow() {
+        Form().FormShow();
+        Form().showNormal();
+        Form().resize(1024, 740);
+    }
+
+    // Each page shown in turn, as the user sees it.
+    void ExpectEveryTextFitsOnEveryPage() {
+        auto* pages = Control<QTabWidget>("PageControl1");
+        for (int index = 0; index < pages->count(); ++index) {
+            pages->setCurrentIndex(index);
+            QWidget* page = pages->widget(index);
+            // Fitting after a change of text, font or style waits for the page's layout request.
+            QApplication::processEvents();
+            SCOPED_TRACE(page->objectName().toStdString());
+            ExpectTextsFit(*page);
+        }
+    }
+
+    static void ExpectTextsFit(const QWidget& page) {
+        for (QWidget* control : page.findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(control) == nullptr &&
+                qobject_cast<QAbstractButton*>(control) == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QSize needed = control->sizeHint();
+            EXPECT_GE(control->width(), needed.width());
+            EXPECT_GE(control->height(), needed.height());
+            EXPECT_TRUE(page.rect().contains(control->geometry())) << "outside its page";
+        }
+    }
+
+    void ExpectNoOverlapOnOptionsPage() {
+        const auto controls =
+            Control("TabItemOptions")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype first = 0; first < controls.size(); ++first) {
+            for (qsizetype second = first + 1; second < controls.size(); ++second) {
+                EXPECT_FALSE(controls[first]->geometry().intersects(controls[second]->geometry()))
+                    << controls[first]->objectName().toStdString() << " and "
+                    << controls[second]->objectName().toStdString();
+            }
+        }
+    }
+
+    const QFont defaultFont = QApplication::font();
+    const QString defaultStyle = QApplication::style()->name();
+};
+
+TEST_F(TextFitTest, EveryTextFitsInTheDesktopFont) {
+    CreateForm();
+    ShowWindow();
+    ExpectEveryTextFitsOnEveryPage();
+    ExpectNoOverlapOnOptionsPage();
+}
+
+TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {
+    UseLargerFont();
+    CreateForm();
+    ShowWindow();
+    ExpectEveryTextFitsOnEveryPage();
+    ExpectNoOverlapOnOptionsPage();
+}
+
+// The page is fitted again when the font changes while it is shown, and when it is shown after
+// a change made while it was hidden; going back to the desktop font brings back the design's
+// places.
+TEST_F(TextFitTest, AFontChangeFitsThePagesAgain) {
+    CreateForm();
+    ShowWindow();
+    ShowPage("TabItemOptions");
+    const QWidget* numberLabel = Control("Label6");
+    const QRect designPlace = numberLabel->geometry();
+
+    UseLargerFont();
+    // The controls ask for the new layout once they have taken the new font.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return numberLabel->width() > designPlace.width(); }));
+    EXPECT_GT(numberLabel->y(), designPlace.y()) << "rows above grew taller";
+    ExpectTextsFit(*Control("TabItemOptions"));
+    ExpectNoOverlapOnOptionsPage();
+
+    ShowPage("TabItemData");
+    QApplication::setFont(defaultFont);
+    QApplication::processEvents();
+    ShowPage("TabItemOptions");
+    EXPECT_EQ(numberLabel->geometry(), designPlace);
+    ExpectEveryTextFitsOnEveryPage();
+}
+
+// A control made in code after the window is fitted like the ones of the form description, from
+// the place it has when its page is first shown.
+TEST_F(TextFitTest, AControlAddedLaterIsFittedToo) {
+    CreateForm();
+    QWidget* page = Control("TabItemOptions");
+    auto* added = new QCheckBox(QStringLiteral("Save each run to a file"), page);
+    added->setGeometry(3, 150, 20, 10);
+    ShowWindow();
+    ShowPage("TabItemOptions");
+
+    EXPECT_EQ(added->pos(), QPoint(3, 150));
+    ExpectTextsFit(*page);
+    EXPECT_GT(Control("AutoViewDataTableCheckBox")->y(), 152) << "the row below made room";
+    ExpectNoOverlapOnOptionsPage();
+}
+
+// The other style draws a smaller check box indicator: the shown page takes its new sizes.
+TEST_F(TextFitTest, AStyleChangeFitsTheShownPageAgain) {
+    CreateForm();
+    ShowWindow();
+    ShowPage("TabItemOptions");
+    const QWidget* checkBox = Control("AutoViewDataTableCheckBox");
+    const QSize before = checkBox->size();
+    ASSERT_EQ(before, checkBox->sizeHint());
+
+    QApplication::setStyle(QString::fromLatin1(defaultStyle == "windows" ? "Fusion" : "Windows"));
+    ASSERT_NE(checkBox->sizeHint(), before) << "the styles size the check box alike";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checkBox->size() == checkBox->sizeHint(); }));
+    ExpectTextsFit(*Control("TabItemOptions"));
+    ExpectNoOverlapOnOptionsPage();
+}
+
+} // namespace
