@@ -11,6 +11,7 @@
 
 #include "app/MouseButtonFromQt.h"
 #include "app/widgets/TextFittedPage.h"
+#include "data/CopyReport.h"
 #include "experiment/ButtonGeometry.h"
 #include "experiment/Captions.h"
 #include "experiment/ExperimentLayout.h"
@@ -55,12 +56,17 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(20);
+    copyStatusTimer = new QTimer(this);
+    copyStatusTimer->setObjectName(QStringLiteral("CopyStatusTimer"));
+    copyStatusTimer->setSingleShot(true);
+    copyStatusTimer->setInterval(4000);
     DataStringGrid->setModel(&dataTable);
     ShowMessage = [this](const QString& text) {
         QMessageBox::information(this, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Ok);
     };
     ConnectHandlers();
+    SetUpFullScreenKeys();
     FormCreate();
     Timer1->start();
 }
@@ -97,6 +103,7 @@ void TMainForm::ConnectHandlers() {
         edit->installEventFilter(this);
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        FitPageControlToWindowState();
         if (PageControl1->currentWidget() == TabItemOptions) {
             TabItemOptionsShow();
         }
@@ -121,6 +128,7 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::ClearDataTableButtonClick);
     connect(CopyDataToClipboardButton, &QPushButton::clicked, this,
             &TMainForm::CopyDataToClipboardButtonClick);
+    connect(copyStatusTimer, &QTimer::timeout, CopyStatusLabel, &QWidget::hide);
     connect(ShowInstructionsCheckBox, &QCheckBox::toggled, this,
             &TMainForm::ShowInstructionsCheckBoxChange);
     connect(ShowFixationPointCheckBox, &QCheckBox::toggled, this,
@@ -184,6 +192,8 @@ void TMainForm::FormResize() {
 void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
+    } else if (event->type() == QEvent::WindowStateChange) {
+        FitPageControlToWindowState();
     }
     QMainWindow::changeEvent(event);
 }
@@ -338,8 +348,17 @@ void TMainForm::ClearDataTableButtonClick() {
 }
 
 void TMainForm::CopyDataToClipboardButtonClick() {
-    const std::string text = dataTable.Table().BuildDataTableText(engine->MeasurementNumber());
+    const std::int32_t measurementNumber = engine->MeasurementNumber();
+    const std::string text = dataTable.Table().BuildDataTableText(measurementNumber);
     QGuiApplication::clipboard()->setText(FromUtf8(text));
+    ShowCopyStatus(dataTable.Table().FilledRowCount(measurementNumber));
+}
+
+void TMainForm::ShowCopyStatus(std::int32_t copiedRows) {
+    CopyStatusLabel->setText(FromUtf8(kelvora::CopiedRowsSentence(copiedRows)));
+    CopyStatusLabel->resize(CopyStatusLabel->sizeHint().width(), CopyStatusLabel->height());
+    CopyStatusLabel->show();
+    copyStatusTimer->start();
 }
 
 void TMainForm::ShowInstructionsCheckBoxChange() {

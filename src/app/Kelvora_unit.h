@@ -22,6 +22,7 @@
 #include "settings/SettingsValues.h"
 #include "ui_TMainForm.h"
 
+class QShortcut;
 class QTimer;
 // One pattern serves the three edits of the Options page.
 struct OptionsEditBinding;
@@ -86,6 +87,9 @@ public:
     void ShowVirtualMouseButtonsCheckBoxChange();
     void StimulurSLHColorPickerChange();
 
+    // F11; Escape only leaves full screen.
+    void ToggleFullScreen();
+
     void TabItemOptionsShow();
     void DelayForStimulusShowupStartEditEnter();
     void DelayForStimulusShowupStartEditExit();
@@ -130,6 +134,10 @@ private:
     void ExitOptionsEdit(kelvora::OptionsEdit edit);
     void OptionsEditKeyDown(kelvora::OptionsEdit edit, int& key);
     void ShowVirtualButtonFace(kelvora::ImageControl* image, const kelvora::ButtonFace& face);
+    void ShowCopyStatus(std::int32_t copiedRows);
+    void SetUpFullScreenKeys();
+    // Whoever changed the window state, F11 or the window manager, the page follows it.
+    void FitPageControlToWindowState();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -149,6 +157,8 @@ private:
     kelvora::SettingsValues settings;
     std::unique_ptr<kelvora::TrialEngine> engine;
     QTimer* Timer1 = nullptr;
+    QTimer* copyStatusTimer = nullptr;
+    QShortcut* leaveFullScreenShortcut = nullptr;
     ResultsTableModel dataTable;
     std::optional<kelvora::AutoSizedLabel> instructionsCaption;
     std::optional<kelvora::StimulusImages> bitmaps;

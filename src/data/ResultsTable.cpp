@@ -55,11 +55,16 @@ void ResultsTable::ClearDataTable() {
     }
 }
 
+std::int32_t ResultsTable::FilledRowCount(std::int32_t measurementNumber) const {
+    // In 64 bits, so that the lowest measurement number cannot overflow.
+    const std::int64_t filled = std::int64_t{measurementNumber} - 1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(filled, 0, RowCount() - 1));
+}
+
 std::string ResultsTable::BuildDataTableText(std::int32_t measurementNumber) const {
-    const std::int64_t filledRows =
-        std::min<std::int64_t>(std::int64_t{measurementNumber} - 1, RowCount() - 1);
+    const std::int32_t filledRows = FilledRowCount(measurementNumber);
     std::string text;
-    for (std::int64_t i = 1; i <= filledRows; ++i) {
+    for (std::int32_t i = 1; i <= filledRows; ++i) {
         const Row& cells = rows_[static_cast<std::size_t>(i)];
         text += cells[0];
         text += '\t';

@@ -36,8 +36,9 @@ public:
                              std::string_view decimalSeparator);
     // Empties every data row; the titles and the row count stay.
     void ClearDataTable();
-    // Rows 1 to measurementNumber - 1, as far as they exist: the three cells separated by tabs,
-    // each line ending in a space and CR LF.
+    // Rows 1 to measurementNumber - 1, as far as they exist.
+    std::int32_t FilledRowCount(std::int32_t measurementNumber) const;
+    // The filled rows: the three cells separated by tabs, each line ending in a space and CR LF.
     std::string BuildDataTableText(std::int32_t measurementNumber) const;
 
 private:

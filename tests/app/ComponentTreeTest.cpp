@@ -111,7 +111,7 @@ const std::vector<PageRow> PageRows{
     {"TabItemExperiment", "Experiment", {"BackgroundBlackPanel"}, {}},
     {"TabItemData",
      "Data",
-     {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton"},
+     {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton", "CopyStatusLabel"},
      {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton"}},
     {"TabItemOptions",
      "Options",

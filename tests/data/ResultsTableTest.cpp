@@ -88,22 +88,23 @@ struct ClipboardCase {
     const char* name;
     std::int32_t writtenRows;
     std::int32_t measurementNumber;
+    std::int32_t filledRows;
     std::string expected;
 };
 
-TEST_F(ResultsTableTest, ClipboardTextHasOneLinePerFilledRow) {
+TEST_F(ResultsTableTest, ClipboardTextHasOneLinePerCountedFilledRow) {
     const std::string line1 = "1\t245.123\t180.5 \r\n";
     const std::string line2 = "2\t230\t175.25 \r\n";
     const std::string line3 = "3\t0\t1000 \r\n";
     const std::vector<ClipboardCase> cases{
-        {"no row yet", 0, 1, ""},
-        {"one row", 1, 2, line1},
-        {"two of three rows", 3, 3, line1 + line2},
-        {"whole run", 3, 4, line1 + line2 + line3},
-        {"count beyond the table", 3, 9, line1 + line2 + line3},
-        {"count zero", 3, 0, ""},
-        {"count negative", 3, std::numeric_limits<std::int32_t>::min(), ""},
-        {"count at the largest value", 3, std::numeric_limits<std::int32_t>::max(),
+        {"no row yet", 0, 1, 0, ""},
+        {"one row", 1, 2, 1, line1},
+        {"two of three rows", 3, 3, 2, line1 + line2},
+        {"whole run", 3, 4, 3, line1 + line2 + line3},
+        {"count beyond the table", 3, 9, 3, line1 + line2 + line3},
+        {"count zero", 3, 0, 0, ""},
+        {"count negative", 3, std::numeric_limits<std::int32_t>::min(), 0, ""},
+        {"count at the largest value", 3, std::numeric_limits<std::int32_t>::max(), 3,
          line1 + line2 + line3},
     };
     const std::array<std::array<double, 2>, 3> times{{{245.123, 180.5}, {230, 175.25}, {0, 1000}}};
@@ -114,6 +115,7 @@ TEST_F(ResultsTableTest, ClipboardTextHasOneLinePerFilledRow) {
             table.WriteMeasurementRow(row, stimulus, second, ".");
         }
         EXPECT_EQ(table.BuildDataTableText(c.measurementNumber), c.expected) << c.name;
+        EXPECT_EQ(table.FilledRowCount(c.measurementNumber), c.filledRows) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,6 +171,54 @@ INSTANTIATE_TEST_SUITE_P(Signals, ClosedBySignal, testing::Values(SIGTERM, SIGIN
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+TEST_F(KelvoraEndToEnd, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAlone) {
+    Launch();
+    const Rect screen = session_->Driver().ScreenGeometry();
+    const Rect maximised = app_->WindowArea();
+    ASSERT_NE(maximised, screen);
+    ASSERT_FALSE(app_->BlackFromTheTopEdge()) << "no tab strip on the maximised window";
+    struct Route {
+        const char* name;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    };
+    const Route routes[] = {
+        {"F11 in, F11 out", [this] { app_->PressKey("F11"); },
+         [this] {
+             app_->PressKey("F11");
+         }},
+        {"F11 in, Escape out", [this] { app_->PressKey("F11"); },
+         [this] {
+             app_->PressKey("Escape");
+         }},
+        {"window manager in and out", [this] { app_->RequestFullScreen(true); },
+         [this] {
+             app_->RequestFullScreen(false);
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        route.enter();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return app_->IsFullScreen() && app_->WindowArea() == screen &&
+                       app_->BlackFromTheTopEdge();
+            },
+            5s))
+            << "the experiment screen does not cover the screen";
+        route.leave();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return !app_->IsFullScreen() && app_->WindowArea() == maximised &&
+                       !app_->BlackFromTheTopEdge();
+            },
+            5s))
+            << "the maximised window with its tab strip did not come back";
+    }
+    // Trials still work on the restored window.
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+}
 
 } // namespace
 } // namespace kelvora::e2e

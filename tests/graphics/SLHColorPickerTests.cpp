@@ -1,7 +1,9 @@
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -174,6 +176,58 @@ TEST_F(SLHColorPickerKeys, ArrowsMoveMarkerOfFocusedPart) {
 
     QTest::keyClick(picker, Qt::Key_Tab);
     EXPECT_TRUE(edit->hasFocus()) << "Tab leaves the picker after the strip";
+}
+
+// Pixels that differ between two renderings of the picker of the same size.
+std::vector<QPoint> ChangedPixels(const QImage& a, const QImage& b) {
+    std::vector<QPoint> changed;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                changed.emplace_back(x, y);
+            }
+        }
+    }
+    return changed;
+}
+
+TEST_F(SLHColorPickerKeys, FocusFrameSurroundsTheFocusedPartOnlyWhileFocused) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(picker->hasFocus());
+    const auto render = [this] {
+        return picker->grab().toImage();
+    };
+    const QImage squareFocused = render();
+    QTest::keyClick(picker, Qt::Key_Tab);
+    ASSERT_TRUE(picker->hasFocus());
+    const QImage stripFocused = render();
+    QTest::keyClick(picker, Qt::Key_Tab);
+    ASSERT_TRUE(edit->hasFocus());
+    const QImage unfocused = render();
+
+    const QRect square = picker->SLSquareRect();
+    const QRect strip = picker->HueStripRect();
+    const struct {
+        const char* name;
+        const QImage& focused;
+        QRect part;
+    } cases[] = {{"square", squareFocused, square}, {"strip", stripFocused, strip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QPoint> frame = ChangedPixels(c.focused, unfocused);
+        // A closed ring: at least the whole perimeter of the part, once around.
+        EXPECT_GE(frame.size(), static_cast<std::size_t>(2 * (c.part.width() + c.part.height())));
+        const QRect ring = c.part.adjusted(-3, -3, 3, 3);
+        for (const QPoint& p : frame) {
+            ASSERT_TRUE(ring.contains(p) && !c.part.contains(p) && !square.contains(p) &&
+                        !strip.contains(p))
+                << "the frame covers the colours or strays from its part at " << p.x() << ","
+                << p.y();
+        }
+    }
+
+    picker->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(render(), squareFocused) << "the frame comes back with the focus";
 }
 
 TEST_F(SLHColorPickerKeys, ArrowAtLimitChangesNothing) {

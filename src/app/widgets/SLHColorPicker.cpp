@@ -220,10 +220,13 @@ void SLHColorPicker::paintEvent(QPaintEvent* /*event*/) {
     painter.drawEllipse(slPoint, 4.0, 4.0);
 
     if (hasFocus()) {
+        // A solid ring two pixels wide in the margin around the focused part, in the colour the
+        // style marks selections with, so it stands out on every background.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
         const QRect focused = focusedPart == Part::HueStrip ? strip : square;
         painter.drawRect(focused.adjusted(-3, -3, 2, 2));
+        painter.drawRect(focused.adjusted(-2, -2, 1, 1));
     }
 }
 

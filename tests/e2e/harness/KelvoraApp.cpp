@@ -170,6 +170,28 @@ bool KelvoraApp::ShowsExperimentPage() {
     return AllBlack(driver_.Capture({restX_, restY_, 4, 4}));
 }
 
+void KelvoraApp::PressKey(const std::string& keysymName) {
+    driver_.TapKey(keysymName);
+}
+
+void KelvoraApp::RequestFullScreen(bool fullScreen) {
+    driver_.RequestFullScreen(window_, fullScreen);
+}
+
+bool KelvoraApp::IsFullScreen() {
+    return driver_.IsFullScreen(window_);
+}
+
+Rect KelvoraApp::WindowArea() {
+    return driver_.ClientGeometry(window_);
+}
+
+bool KelvoraApp::BlackFromTheTopEdge() {
+    const Rect area = WindowArea();
+    // Right of the instructions, which start at the top left.
+    return AllBlack(driver_.Capture({area.x + area.width * 3 / 4, area.y, 1, area.height / 2}));
+}
+
 Image KelvoraApp::PageSignature() {
     return driver_.Capture({panel_.x, panel_.y, std::min(SignatureWidth, panel_.width),
                             std::min(SignatureHeight, panel_.height)});

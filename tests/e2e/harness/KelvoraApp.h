@@ -45,6 +45,17 @@ public:
     // The moment the disc was first seen, polling the screen through the X server.
     std::optional<std::chrono::nanoseconds> WaitForDisc(std::chrono::milliseconds timeout);
 
+    // A key by its X keysym name, to whatever has the keyboard focus.
+    void PressKey(const std::string& keysymName);
+    // Asks the window manager, as a pager or a desktop's own key would.
+    void RequestFullScreen(bool fullScreen);
+    bool IsFullScreen();
+    // The client area as it is now, in root coordinates.
+    Rect WindowArea();
+    // Black from the top edge of the window's right part down to its middle: no title bar and
+    // no tab strip above the experiment screen.
+    bool BlackFromTheTopEdge();
+
     void OpenPage(Page page);
     bool ShowsExperimentPage();
     // Clicks "Copy data to clipboard" on the Data page and reads the clipboard back.

@@ -126,6 +126,12 @@ bool XDriver::IsMaximised(WindowId window) {
            has(InternAtom("_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
+bool XDriver::IsFullScreen(WindowId window) {
+    const auto states = WindowListProperty(display_, window, InternAtom("_NET_WM_STATE"));
+    return std::find(states.begin(), states.end(), InternAtom("_NET_WM_STATE_FULLSCREEN")) !=
+           states.end();
+}
+
 bool XDriver::WindowExists(WindowId window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(display_, window, &attributes) != 0;
@@ -153,6 +159,25 @@ void XDriver::RequestClose(WindowId window) {
     event.xclient.data.l[1] = 2; // source: a pager, i.e. on the user's behalf
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display_, False);
+}
+
+void XDriver::RequestFullScreen(WindowId window, bool fullScreen) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = InternAtom("_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fullScreen ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    event.xclient.data.l[1] = static_cast<long>(InternAtom("_NET_WM_STATE_FULLSCREEN"));
+    event.xclient.data.l[3] = 2; // source: a pager, i.e. on the user's behalf
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+Rect XDriver::ScreenGeometry() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, root_, &attributes);
+    return {0, 0, attributes.width, attributes.height};
 }
 
 bool XDriver::WindowManagerRunning() {

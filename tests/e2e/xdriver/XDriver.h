@@ -27,11 +27,16 @@ public:
     // The largest mapped top-level client with this title; Qt also maps small helper windows.
     std::optional<WindowId> FindClientWindow(const std::string& title);
     bool IsMaximised(WindowId window);
+    bool IsFullScreen(WindowId window);
     bool WindowExists(WindowId window);
     // The client area in root coordinates.
     Rect ClientGeometry(WindowId window);
     // Asks the window manager to close the window, as its close button would.
     void RequestClose(WindowId window);
+    // Asks the window manager to make the window full screen or to end that, as a pager would.
+    void RequestFullScreen(WindowId window, bool fullScreen);
+    // The whole screen in root coordinates.
+    Rect ScreenGeometry();
     bool WindowManagerRunning();
 
     // Sends nothing when the pointer is already there, so the program sees no extra motion.
