@@ -1,5 +1,5 @@
-# Builds the Debian package, checks its file list and dependencies, unpacks it and starts
-# the unpacked program on the offscreen platform.
+# Builds the Debian package, checks its file list, licence terms, description and dependencies,
+# unpacks it and starts the unpacked program on the offscreen platform.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/config")
 
@@ -16,6 +16,7 @@ execute_process(COMMAND "${DPKG_DEB}" --contents "${debs}" OUTPUT_VARIABLE listi
 set(expected
     ./usr/bin/kelvora
     ./usr/share/applications/${APP_ID}.desktop
+    ./usr/share/doc/kelvora/copyright
     ./usr/share/metainfo/${APP_ID}.metainfo.xml)
 string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
 foreach(size IN LISTS ICON_SIZES)
@@ -28,6 +29,24 @@ foreach(path IN LISTS expected)
     endif()
 endforeach()
 
+# Debian's rules for the licence terms: a plain file readable by everyone, owned by root.
+string(REGEX MATCH "[^\n]* \\./usr/share/doc/kelvora/copyright\n" entry "${listing}")
+if(NOT entry MATCHES "^-rw-r--r-- root/root ")
+    message(FATAL_ERROR "The copyright file is not a plain 0644 file of root: ${entry}")
+endif()
+
+# Longer description lines are cut or wrapped badly by the package tools.
+execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Description OUTPUT_VARIABLE description
+    COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE ";" "," description "${description}")
+string(REPLACE "\n" ";" lines "${description}")
+foreach(line IN LISTS lines)
+    string(LENGTH "${line}" length)
+    if(length GREATER 80)
+        message(FATAL_ERROR "Description line of ${length} characters:\n${line}")
+    endif()
+endforeach()
+
 # Without the Qt libraries among its dependencies the package would not start on a clean system.
 execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Depends OUTPUT_VARIABLE depends
     COMMAND_ERROR_IS_FATAL ANY)
@@ -37,6 +56,12 @@ endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"
     COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${COPYRIGHT}"
+    "${WORK_DIR}/root/usr/share/doc/kelvora/copyright" RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "The packaged copyright file differs from ${COPYRIGHT}")
+endif()
+
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
 # The program runs until its window is closed; still running after two seconds means it came
