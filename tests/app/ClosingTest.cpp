@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <ostream>
+#include <span>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 
 #include "MainFormFixture.h"
 #include "app/CloseOnTerminationSignals.h"
+#include "app/widgets/ImageControl.h"
 
 namespace {
 
@@ -46,6 +49,12 @@ TEST_P(CloseInsideVirtualButton, ClosesTheWindowWithoutTouchingReleasedPictures)
     (Form().*GetParam().handler)(Qt::LeftButton, {}, {});
 
     EXPECT_TRUE(Form().isHidden());
+    // Every byte of the button's picture is read here, in instrumented code: a picture made from
+    // released ones would be freed memory to the address sanitizer.
+    const QImage& picture = Control<kelvora::ImageControl>("LeftButtonRoundImage")->Picture();
+    const std::span<const uchar> bytes(picture.constBits(),
+                                       static_cast<std::size_t>(picture.sizeInBytes()));
+    EXPECT_GT(std::accumulate(bytes.begin(), bytes.end(), 0LL), 0) << "an empty picture";
     QFile file(Form().IniFilePathText());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the close inside the dispatch saved nothing";
     EXPECT_TRUE(file.readAll().contains("show_fixation_point=0"));

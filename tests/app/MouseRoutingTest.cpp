@@ -141,8 +141,8 @@ class OtherPagePress : public MainFormTest, public ::testing::WithParamInterface
 TEST_P(OtherPagePress, NeverReachesTheEngine) {
     CreateFormForTrials();
     ShowAtDesignSize();
-    // Only after a stimulus time was taken would a right press that got through record a row; a
-    // left release that got through would start the second-button stopwatch from a fresh start.
+    // A right press that got through would record a row only after a stimulus time was taken; a
+    // left release that got through would start the second-button stopwatch, stopped at start.
     const bool right = GetParam().Button == Qt::RightButton;
     if (right) {
         ReleaseAfterStimulus();
