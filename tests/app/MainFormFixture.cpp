@@ -59,7 +59,9 @@ void MainFormTest::RunTrial() {
     const QPoint empty(panel->width() - 5, panel->height() - 5);
     ASSERT_EQ(ControlAt(panel, empty), panel);
     Press(panel, Qt::LeftButton, empty);
-    QTRY_VERIFY(Control(QStringLiteral("CircleImage"))->isVisible());
+    // Qt Test's own checks only return from a failing GoogleTest test.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Control(QStringLiteral("CircleImage"))->isVisible(); }));
     Release(panel, Qt::LeftButton, empty);
     Press(panel, Qt::RightButton, empty);
     Release(panel, Qt::RightButton, empty);
