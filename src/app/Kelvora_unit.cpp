@@ -1,5 +1,7 @@
 #include "app/Kelvora_unit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -355,8 +357,16 @@ void TMainForm::CopyDataToClipboardButtonClick() {
 }
 
 void TMainForm::ShowCopyStatus(std::int32_t copiedRows) {
-    CopyStatusLabel->setText(FromUtf8(kelvora::CopiedRowsSentence(copiedRows)));
-    CopyStatusLabel->resize(CopyStatusLabel->sizeHint().width(), CopyStatusLabel->height());
+    const QString sentence = FromUtf8(kelvora::CopiedRowsSentence(copiedRows));
+    CopyStatusLabel->setText(sentence);
+    // One line beside the button where the page is wide enough, wrapped where it ends.
+    const int room = std::max(TabItemData->width() - CopyStatusLabel->x(), 1);
+    const int width = std::min(CopyStatusLabel->fontMetrics().horizontalAdvance(sentence) +
+                                   CopyStatusLabel->contentsMargins().left() +
+                                   CopyStatusLabel->contentsMargins().right() + 1,
+                               room);
+    CopyStatusLabel->resize(width, std::max(CopyDataToClipboardButton->height(),
+                                            CopyStatusLabel->heightForWidth(width)));
     CopyStatusLabel->show();
     copyStatusTimer->start();
 }

@@ -124,7 +124,9 @@ TEST_F(DataPage, CopySaysHowManyRowsWentToTheClipboardForAWhile) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a message box, not the page";
         EXPECT_TRUE(status->isVisible());
         EXPECT_EQ(status->text(), copy.text);
-        EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
+        // The whole sentence shows on the page, wrapped if the page is narrow.
+        EXPECT_LE(status->heightForWidth(status->width()), status->height());
+        EXPECT_LE(status->geometry().right(), Control("TabItemData")->width());
         EXPECT_FALSE(
             status->geometry().intersects(Control("CopyDataToClipboardButton")->geometry()));
         EXPECT_FALSE(status->geometry().intersects(Table()->geometry()));

@@ -27,7 +27,8 @@ TEST_F(MainFormTest, StimulusShowsAsDiscWithFixationPointOnBlack) {
     QWidget* panel = Control("BackgroundBlackPanel");
     const QPoint empty(panel->width() - 5, panel->height() - 5);
     Press(panel, Qt::LeftButton, empty);
-    QTRY_VERIFY(Control("CircleImage")->isVisible());
+    // Qt Test's own checks only return from a failing GoogleTest test.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Control("CircleImage")->isVisible(); }));
     const QImage screen = panel->grab().toImage();
     Release(panel, Qt::LeftButton, empty);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -115,6 +116,24 @@ TEST_F(FullScreen, TabStripShowsOnEveryOtherPage) {
         ShowPage("TabItemExperiment");
         EXPECT_FALSE(Tabs()->isVisible());
     }
+}
+
+// The Options page's key filter must not swallow the two keys.
+TEST_F(FullScreen, KeysWorkFromAnOptionsEditAndLeaveItsText) {
+    ShowActive();
+    ShowPage("TabItemOptions");
+    auto* edit = Control<QLineEdit>("DelayForStimulusShowupStartEdit");
+    edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(edit->hasFocus());
+    const QString text = edit->text();
+
+    Key(Form(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isFullScreen(); }));
+    EXPECT_TRUE(Tabs()->isVisible()) << "the Options page keeps its tab strip";
+    Key(Form(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form().isFullScreen(); }));
+    EXPECT_EQ(edit->text(), text);
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(FullScreen, EscapeOutsideFullScreenChangesNothing) {

@@ -69,7 +69,9 @@ void MainFormTest::ReleaseAfterStimulus() {
     const QPoint empty = EmptyPanelPoint();
     ASSERT_EQ(ControlAt(panel, empty), panel);
     Press(panel, Qt::LeftButton, empty);
-    QTRY_VERIFY(Control(QStringLiteral("CircleImage"))->isVisible());
+    // Qt Test's own checks only return from a failing GoogleTest test.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Control(QStringLiteral("CircleImage"))->isVisible(); }));
     Release(panel, Qt::LeftButton, empty);
     ASSERT_TRUE(Engine().StimulusTimeTaken());
 }

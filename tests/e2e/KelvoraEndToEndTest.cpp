@@ -202,8 +202,10 @@ TEST_F(KelvoraEndToEnd, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAl
         route.enter();
         EXPECT_TRUE(WaitFor(
             [&] {
+                // Laid out again for the new size: the fixation point in the screen's middle.
                 return app_->IsFullScreen() && app_->WindowArea() == screen &&
-                       app_->BlackFromTheTopEdge();
+                       app_->BlackFromTheTopEdge() &&
+                       !session_->Driver().Pixel(screen.width / 2, screen.height / 2).IsBlack();
             },
             5s))
             << "the experiment screen does not cover the screen";
