@@ -57,6 +57,7 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
         QMessageBox::information(this, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Ok);
     };
+    SetUpRunFiles();
     ConnectHandlers();
     FormCreate();
     Timer1->start();
@@ -137,6 +138,12 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (CloseLosesResults() &&
+        !AskToClose(QStringLiteral("The measurements of this run are neither saved to a file nor "
+                                   "copied to the clipboard. Close anyway?"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -332,6 +339,7 @@ void TMainForm::ClearDataTableButtonClick() {
 void TMainForm::CopyDataToClipboardButtonClick() {
     const std::string text = dataTable.Table().BuildDataTableText(engine->MeasurementNumber());
     QGuiApplication::clipboard()->setText(FromUtf8(text));
+    rowsNotCopied = false;
 }
 
 void TMainForm::ShowInstructionsCheckBoxChange() {
@@ -439,6 +447,8 @@ void TMainForm::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
 
 void TMainForm::ClearDataTable() {
     dataTable.ClearDataTable();
+    rowsNotCopied = false;
+    EndRunFile();
 }
 
 std::string TMainForm::DecimalSeparator() const {
