@@ -51,6 +51,8 @@ void TMainForm::SetUpRunFiles() {
     ChooseFolder = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, RunsFolderLabel->text(), current);
     };
+    // End-to-end tests name the participant of the real program here.
+    participantLabel = qEnvironmentVariable("KELVORA_TEST_PARTICIPANT");
     RunsFolderEdit->setPlaceholderText(kelvora::DefaultRunsFolder());
     RunsSavingStatusLabel->hide();
     connect(RunsFolderButton, &QPushButton::clicked, this, &TMainForm::RunsFolderButtonClick);
