@@ -60,9 +60,11 @@ void TMainForm::SetUpRunFiles() {
 
 QString TMainForm::RunsFolderInForce() const {
     const QString folder = RunsFolderEdit->text();
+    if (folder.isEmpty()) {
+        return kelvora::DefaultRunsFolder();
+    }
     // A relative folder is taken from the home folder, not from wherever the program started.
-    return folder.isEmpty() ? kelvora::DefaultRunsFolder()
-                            : QDir::toNativeSeparators(QDir::home().filePath(folder));
+    return QDir::toNativeSeparators(QDir::home().filePath(folder));
 }
 
 void TMainForm::RunsFolderButtonClick() {

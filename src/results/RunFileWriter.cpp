@@ -86,6 +86,11 @@ void RunFileWriter::Do(const StartJob& job) {
     files_->Close();
     open_ = false;
     run_ = job.Run;
+    if (job.Folder.empty()) {
+        // Never a file beside wherever the program was started.
+        Fail("no folder for the run files is known");
+        return;
+    }
     if (const std::error_code error = files_->MakeFolder(job.Folder)) {
         Fail("the folder " + PathText(job.Folder) + " cannot be made (" + error.message() + ")");
         return;

@@ -32,6 +32,9 @@ SettingsLocation LocateSettings() {
 }
 
 QString RunsFolderFrom(const QString& dataLocation) {
+    if (dataLocation.isEmpty()) {
+        return {};
+    }
     return QDir::toNativeSeparators(
         QDir::cleanPath(dataLocation + QStringLiteral("/Orvantis/Kelvora/runs")));
 }

@@ -22,7 +22,8 @@ QString IniFilePathIn(const QString& settingsDirectory);
 SettingsLocation LocateSettings();
 
 // Orvantis/Kelvora/runs under the per-user data folder (~/.local/share or $XDG_DATA_HOME on
-// Linux, the local application-data folder on Windows), with native separators.
+// Linux, the local application-data folder on Windows), with native separators; empty without
+// such a folder.
 QString RunsFolderFrom(const QString& dataLocation);
 QString DefaultRunsFolder();
 

@@ -184,6 +184,16 @@ TEST_F(RunFileWriterTest, AFaultIsReportedOnceAndStopsOnlyTheFile) {
     }
 }
 
+TEST_F(RunFileWriterTest, WithoutAFolderNothingIsWritten) {
+    writer_.StartRun({}, Header());
+    writer_.Append(Row(1));
+    const std::vector<Failure> failures = Failures();
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures.front().reason, "no folder for the run files is known");
+    EXPECT_TRUE(disk_.calls.empty());
+    EXPECT_TRUE(disk_.files.empty());
+}
+
 TEST_F(RunFileWriterTest, TheNextRunTriesAfresh) {
     disk_.appendsBeforeFailure = 1;
     const std::uint64_t failed = writer_.StartRun(Folder, Header());
