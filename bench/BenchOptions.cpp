@@ -37,6 +37,9 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             good = ParseNumber(value, options.idleSeconds) && options.idleSeconds >= 0;
         } else if (name == "--seed") {
             good = ParseNumber(value, options.seed);
+        } else if (name == "--save-runs") {
+            good = value == "0" || value == "1";
+            options.saveRuns = value == "1";
         } else {
             good = false;
         }
@@ -47,7 +50,7 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     }
     if (options.program.empty()) {
         std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
-                     " [--launches=N] [--idle=SECONDS] [--seed=N]\n";
+                     " [--launches=N] [--idle=SECONDS] [--seed=N] [--save-runs=0|1]\n";
         return std::nullopt;
     }
     return options;

@@ -59,7 +59,7 @@ std::chrono::milliseconds RandomMs(std::mt19937& random, int low, int high) {
 
 KelvoraApp::Launch LaunchIn(const BenchOptions& options, const e2e::TemporaryFolder& configHome,
                             const std::filesystem::path& logs) {
-    return {options.program, configHome.Path(), logs / "kelvora.log"};
+    return {options.program, configHome.Path(), logs / "kelvora.log", {}, {}};
 }
 
 // Start-up time and resident memory over several launches; idle CPU on the first one.
@@ -105,7 +105,8 @@ bool MeasureTrials(const BenchOptions& options, e2e::XServerSession& session,
     e2e::WriteSettingsFile(configHome.Path(),
                            {{"number_of_measurements", std::to_string(options.trials)},
                             {"delay_for_stimulus_showup_start", delay},
-                            {"delay_for_stimulus_showup_end", delay}});
+                            {"delay_for_stimulus_showup_end", delay},
+                            {"save_runs", options.saveRuns ? "1" : "0"}});
     KelvoraApp app(session, LaunchIn(options, configHome, logs));
     std::mt19937 random(options.seed);
     std::vector<Trial> trials;

@@ -67,6 +67,7 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
         QMessageBox::information(this, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Ok);
     };
+    SetUpRunFiles();
     ConnectHandlers();
     SetUpFullScreenKeys();
     FormCreate();
@@ -150,6 +151,12 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (CloseLosesResults() &&
+        !AskToClose(QStringLiteral("The measurements of this run are neither saved to a file nor "
+                                   "copied to the clipboard. Close anyway?"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -353,6 +360,7 @@ void TMainForm::CopyDataToClipboardButtonClick() {
     const std::int32_t measurementNumber = engine->MeasurementNumber();
     const std::string text = dataTable.Table().BuildDataTableText(measurementNumber);
     QGuiApplication::clipboard()->setText(FromUtf8(text));
+    rowsNotCopied = false;
     ShowCopyStatus(dataTable.Table().FilledRowCount(measurementNumber));
 }
 
@@ -476,6 +484,8 @@ void TMainForm::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
 
 void TMainForm::ClearDataTable() {
     dataTable.ClearDataTable();
+    rowsNotCopied = false;
+    EndRunFile();
 }
 
 std::string TMainForm::DecimalSeparator() const {

@@ -18,6 +18,7 @@
 #include "experiment/TrialView.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "results/RunFileWriter.h"
 #include "settings/OptionsRules.h"
 #include "settings/SettingsValues.h"
 #include "ui_TMainForm.h"
@@ -40,6 +41,10 @@ public:
 
     // Every refusal on the Options page goes through here; tests answer it in advance.
     std::function<void(const QString& text)> ShowMessage;
+    // The question before a close that would lose results; true closes.
+    std::function<bool(const QString& text)> AskToClose;
+    // The folder chooser of the runs folder; an empty result keeps the folder.
+    std::function<QString(const QString& current)> ChooseFolder;
 
     void FormShow();
 
@@ -105,6 +110,13 @@ public:
     const kelvora::TrialEngine& Engine() const { return *engine; }
     const kelvora::SettingsValues& Settings() const { return settings; }
     const QString& IniFilePathText() const { return IniFilePath; }
+    // The participant label the next run file is named after.
+    QString ParticipantLabel() const { return participantLabel; }
+    void SetParticipantLabel(const QString& label) { participantLabel = label; }
+    // The folder run files go to: the one set on the Options page, else the default.
+    QString RunsFolderInForce() const;
+    // Blocks until every line recorded so far is on the disk.
+    void WaitUntilRunsWritten() { runFileWriter->WaitUntilWritten(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -138,6 +150,14 @@ private:
     void SetUpFullScreenKeys();
     // Whoever changed the window state, F11 or the window manager, the page follows it.
     void FitPageControlToWindowState();
+    void SetUpRunFiles();
+    void SaveMeasurement(const kelvora::RecordedMeasurement& measurement);
+    kelvora::RunFileHeader RunHeaderNow() const;
+    bool PreciseTimingInForce() const;
+    void ShowRunsSavingFailure(std::uint64_t run, const QString& reason);
+    void EndRunFile();
+    bool CloseLosesResults() const;
+    void RunsFolderButtonClick();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -149,6 +169,7 @@ private:
     void ShowPage(kelvora::Page page) override;
     void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                              double secondButtonTimeMs) override;
+    void MeasurementRecorded(const kelvora::RecordedMeasurement& measurement) override;
     void ClearDataTable() override;
     std::string DecimalSeparator() const override;
 
@@ -182,6 +203,12 @@ private:
     ForwardedMouseEvent virtualButtonEvent;
     std::unique_ptr<kelvora::VirtualButton> leftVirtualButton;
     std::unique_ptr<kelvora::VirtualButton> rightVirtualButton;
+
+    QString participantLabel;
+    // The run whose file is being written; none until the run's first saved row.
+    std::optional<std::uint64_t> runFile;
+    bool rowsNotCopied = false;
+    std::unique_ptr<kelvora::RunFileWriter> runFileWriter;
 };
 
 // The program's window, set before its creation steps run.

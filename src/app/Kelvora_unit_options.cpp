@@ -67,6 +67,9 @@ void TMainForm::LoadSettings() {
     ShowVirtualMouseButtonsCheckBox->setChecked(loaded.Switches.ShowVirtualMouseButtons);
     RightButtonRoundImage->setVisible(ShowVirtualMouseButtons);
     LeftButtonRoundImage->setVisible(ShowVirtualMouseButtons);
+    SaveRunsCheckBox->setChecked(loaded.Switches.SaveRuns);
+    RunsFolderEdit->setText(QString::fromUtf8(loaded.RunsFolder.data(),
+                                              static_cast<qsizetype>(loaded.RunsFolder.size())));
     // The stimulus bitmap does not exist yet, so the change handler must not run.
     const QSignalBlocker detached(StimulurSLHColorPicker);
     StimulurSLHColorPicker->SetSelectedColor(loaded.StimulusColor);
@@ -78,10 +81,14 @@ void TMainForm::SaveSettings() {
         .ShowFixationPoint = ShowFixationPointCheckBox->isChecked(),
         .AutoViewDataTable = AutoViewDataTableCheckBox->isChecked(),
         .ShowVirtualMouseButtons = ShowVirtualMouseButtonsCheckBox->isChecked(),
+        .SaveRuns = SaveRunsCheckBox->isChecked(),
     };
     // A save that cannot write keeps the old file whole and must not keep the window open.
-    kelvora::SaveSettings(kelvora::ToFilesystemPath(IniFilePath), settings, switches,
-                          StimulurSLHColorPicker->SelectedColor());
+    const QByteArray runsFolder = RunsFolderEdit->text().toUtf8();
+    kelvora::SaveSettings(
+        kelvora::ToFilesystemPath(IniFilePath), settings, switches,
+        StimulurSLHColorPicker->SelectedColor(),
+        std::string_view(runsFolder.constData(), static_cast<std::size_t>(runsFolder.size())));
 }
 
 void TMainForm::ComposeAboutText() {

@@ -1,6 +1,7 @@
 #include "experiment/TrialEngine.h"
 
 #include <string>
+#include <utility>
 
 #include "data/TextForms.h"
 #include "experiment/Captions.h"
@@ -45,6 +46,7 @@ void TrialEngine::RearmRun() {
     view_.SetInstructionsCaption(std::string(RearmCaption));
     view_.ClearDataTable();
     measurementNumber_ = 1;
+    earlyReleases_ = 0;
     view_.ShowPage(Page::Experiment);
 }
 
@@ -88,6 +90,7 @@ void TrialEngine::RejectEarlyRelease() {
     secondButtonStopwatch_.Clear();
     delayStopwatch_.Stop();
     delayStopwatch_.Clear();
+    ++earlyReleases_;
     view_.SetInstructionsCaption(std::string(EarlyReleaseCaption));
     ReleaseTail();
 }
@@ -115,6 +118,8 @@ void TrialEngine::RecordMeasurement() {
     secondButtonStopwatch_.Stop();
     secondButtonTimeMs_ = MillisecondTime(secondButtonStopwatch_.Elapsed());
     view_.WriteMeasurementRow(measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_);
+    view_.MeasurementRecorded({measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_,
+                               currentDelayMs_, std::exchange(earlyReleases_, 0)});
     ++measurementNumber_;
     if (measurementNumber_ > settings_.NumberOfMeasurements) {
         FinishRun();

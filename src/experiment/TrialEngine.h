@@ -41,6 +41,8 @@ public:
     double CurrentDelaySeconds() const { return currentDelaySeconds_; }
     double StimulusTimeMs() const { return stimulusTimeMs_; }
     double SecondButtonTimeMs() const { return secondButtonTimeMs_; }
+    // Left releases before the stimulus since the last recorded measurement.
+    std::int32_t EarlyReleases() const { return earlyReleases_; }
     const Stopwatch& DelayStopwatch() const { return delayStopwatch_; }
     const Stopwatch& StimulusStopwatch() const { return stimulusStopwatch_; }
     const Stopwatch& SecondButtonStopwatch() const { return secondButtonStopwatch_; }
@@ -69,6 +71,7 @@ private:
     double currentDelaySeconds_ = 0.0;
     double stimulusTimeMs_ = 0.0;
     double secondButtonTimeMs_ = 0.0;
+    std::int32_t earlyReleases_ = 0;
     Stopwatch delayStopwatch_;
     Stopwatch stimulusStopwatch_;
     Stopwatch secondButtonStopwatch_;

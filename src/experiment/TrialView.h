@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "experiment/RecordedMeasurement.h"
+
 namespace kelvora {
 
 enum class Page { Experiment, Data };
@@ -27,6 +29,9 @@ public:
 
     virtual void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                                      double secondButtonTimeMs) = 0;
+    // Right after WriteMeasurementRow: the same row with the delay and the early releases of
+    // its trial, which the table does not show.
+    virtual void MeasurementRecorded(const RecordedMeasurement& measurement) = 0;
     virtual void ClearDataTable() = 0;
 
     // The user's regional decimal separator, as read last (UTF-8).

@@ -10,6 +10,20 @@ bool InRange(std::int32_t value, const IntegerSettingKey& setting) {
     return value >= setting.Minimum && value <= setting.Maximum;
 }
 
+// Reading strips blanks and control codes around a value and one pair of enclosing quotes; a text
+// that would lose any of them is written inside double quotes, which reading removes again.
+std::string ValueReadBackAsIs(std::string_view text) {
+    const auto stripped = [](char c) {
+        return static_cast<unsigned char>(c) <= 32;
+    };
+    const bool quoted = text.size() >= 2 && text.front() == text.back() &&
+                        (text.front() == '"' || text.front() == '\'');
+    if (!text.empty() && (stripped(text.front()) || stripped(text.back()) || quoted)) {
+        return '"' + std::string(text) + '"';
+    }
+    return std::string(text);
+}
+
 } // namespace
 
 LoadedSettings LoadSettings(const IniFile& file) {
@@ -24,12 +38,13 @@ LoadedSettings LoadSettings(const IniFile& file) {
     }
     loaded.StimulusColor = StimulusColorFromText(
         file.ReadString(SettingsSection, StimulusColorKey, StimulusColorLoadDefault));
+    loaded.RunsFolder = file.ReadString(SettingsSection, RunsFolderKey, "");
     return loaded;
 }
 
 bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& values,
                   const SettingsSwitches& switches, std::int32_t stimulusColor,
-                  const ReplaceStepHook& hook) {
+                  std::string_view runsFolder, const ReplaceStepHook& hook) {
     IniFile file = IniFile::Open(iniFilePath, hook);
     bool stored = true;
     for (const IntegerSettingKey& setting : IntegerSettingKeys) {
@@ -50,6 +65,10 @@ bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& valu
     if (file.ReadString(SettingsSection, StimulusColorKey, StimulusColorSaveDefault) !=
         ColorToText(stimulusColor)) {
         stored = file.WriteInteger(SettingsSection, StimulusColorKey, stimulusColor) && stored;
+    }
+    if (file.ReadString(SettingsSection, RunsFolderKey, "") != runsFolder) {
+        stored = file.WriteString(SettingsSection, RunsFolderKey, ValueReadBackAsIs(runsFolder)) &&
+                 stored;
     }
     return stored;
 }

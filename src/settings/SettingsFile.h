@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "settings/AtomicFileWriter.h"
@@ -17,13 +18,16 @@ inline constexpr std::string_view StimulusColorKey = "stimulus_color";
 inline constexpr std::string_view StimulusColorLoadDefault = "$00FFFFFF";
 // Differs from the load default on purpose: a missing key then always gets written on saving.
 inline constexpr std::string_view StimulusColorSaveDefault = "#FFFFFFFF";
+// Empty: the default folder for runs.
+inline constexpr std::string_view RunsFolderKey = "runs_folder";
 
-// The four switches of the Options page.
+// The switches of the Options page.
 struct SettingsSwitches {
     bool ShowInstructions = true;
     bool ShowFixationPoint = true;
     bool AutoViewDataTable = true;
     bool ShowVirtualMouseButtons = false;
+    bool SaveRuns = true;
 
     bool operator==(const SettingsSwitches&) const = default;
 };
@@ -51,17 +55,19 @@ inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
      DefaultDelayForStimulusShowupEnd, 0, 1000000},
 }};
 
-inline constexpr std::array<BooleanSettingKey, 4> BooleanSettingKeys{{
+inline constexpr std::array<BooleanSettingKey, 5> BooleanSettingKeys{{
     {"show_instructions", &SettingsSwitches::ShowInstructions, true},
     {"show_fixation_point", &SettingsSwitches::ShowFixationPoint, true},
     {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable, true},
     {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons, false},
+    {"save_runs", &SettingsSwitches::SaveRuns, true},
 }};
 
 struct LoadedSettings {
     SettingsValues Values;
     SettingsSwitches Switches;
     std::int32_t StimulusColor = WhiteColor;
+    std::string RunsFolder;
 };
 
 // What the file gives, every unreadable or out-of-range number replaced by its default.
@@ -73,6 +79,6 @@ LoadedSettings LoadSettings(const IniFile& file);
 // path nothing is written.
 bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& values,
                   const SettingsSwitches& switches, std::int32_t stimulusColor,
-                  const ReplaceStepHook& hook = {});
+                  std::string_view runsFolder, const ReplaceStepHook& hook = {});
 
 } // namespace kelvora

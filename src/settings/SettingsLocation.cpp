@@ -31,6 +31,18 @@ SettingsLocation LocateSettings() {
     return {directory, IniFilePathIn(directory)};
 }
 
+QString RunsFolderFrom(const QString& dataLocation) {
+    if (dataLocation.isEmpty()) {
+        return {};
+    }
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(dataLocation + QStringLiteral("/Orvantis/Kelvora/runs")));
+}
+
+QString DefaultRunsFolder() {
+    return RunsFolderFrom(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
 std::filesystem::path ToFilesystemPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }

@@ -21,6 +21,12 @@ QString IniFilePathIn(const QString& settingsDirectory);
 // Both for this user and this program; creates the folder chain.
 SettingsLocation LocateSettings();
 
+// Orvantis/Kelvora/runs under the per-user data folder (~/.local/share or $XDG_DATA_HOME on
+// Linux, the local application-data folder on Windows), with native separators; empty without
+// such a folder.
+QString RunsFolderFrom(const QString& dataLocation);
+QString DefaultRunsFolder();
+
 std::filesystem::path ToFilesystemPath(const QString& path);
 
 } // namespace kelvora

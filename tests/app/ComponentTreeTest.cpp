@@ -29,6 +29,7 @@ enum class Kept {
     Box,    // place and size
     Corner, // its top-left corner; the size is the text's
     Column, // left edge and size; it may move down below a text grown into it
+    Left,   // its left edge; below a text grown into it, the size the text's
 };
 
 struct ControlRow {
@@ -51,6 +52,10 @@ void ExpectDesignKept(const QRect& shown, const QRect& design, Kept kept) {
         EXPECT_EQ(shown.x(), design.x());
         EXPECT_GE(shown.y(), design.y());
         EXPECT_EQ(shown.size(), design.size());
+        break;
+    case Kept::Left:
+        EXPECT_EQ(shown.x(), design.x());
+        EXPECT_GE(shown.y(), design.y());
         break;
     }
 }
@@ -97,6 +102,15 @@ const std::vector<ControlRow> ControlRows{
      Kept::Corner},
     {"StimulusColorLabel", "QLabel", {9, 256, 76, 15}, "Stimulus color", Kept::Corner},
     {"StimulurSLHColorPicker", "kelvora::SLHColorPicker", {9, 269, 185, 163}, "", Kept::Column},
+    {"SaveRunsCheckBox", "QCheckBox", {3, 444, 170, 19}, "Save each run to a file", Kept::Left},
+    {"RunsFolderLabel",
+     "QLabel",
+     {3, 470, 400, 15},
+     "Folder for the run files (empty: the default folder)",
+     Kept::Left},
+    {"RunsFolderEdit", "QLineEdit", {3, 488, 380, 23}, "", Kept::Column},
+    {"RunsFolderButton", "QPushButton", {388, 488, 30, 23}, "...", Kept::Column},
+    {"RunsSavingStatusLabel", "QLabel", {264, 56, 360, 60}, ""},
     {"AboutMemo", "QPlainTextEdit", {0, 0, 634, 428}, ""},
 };
 
@@ -111,17 +125,20 @@ const std::vector<PageRow> PageRows{
     {"TabItemExperiment", "Experiment", {"BackgroundBlackPanel"}, {}},
     {"TabItemData",
      "Data",
-     {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton", "CopyStatusLabel"},
+     {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton", "CopyStatusLabel",
+      "RunsSavingStatusLabel"},
      {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton"}},
     {"TabItemOptions",
      "Options",
      {"Label1", "Label4", "Label5", "DelayForStimulusShowupStartEdit", "Label2",
       "DelayForStimulusShowupEndEdit", "Label3", "Label6", "NumberOfMeasurementsEdit",
       "AutoViewDataTableCheckBox", "ShowInstructionsCheckBox", "ShowFixationPointCheckBox",
-      "ShowVirtualMouseButtonsCheckBox", "StimulusColorLabel", "StimulurSLHColorPicker"},
+      "ShowVirtualMouseButtonsCheckBox", "StimulusColorLabel", "StimulurSLHColorPicker",
+      "SaveRunsCheckBox", "RunsFolderLabel", "RunsFolderEdit", "RunsFolderButton"},
      {"DelayForStimulusShowupStartEdit", "DelayForStimulusShowupEndEdit",
       "AutoViewDataTableCheckBox", "ShowInstructionsCheckBox", "ShowFixationPointCheckBox",
-      "StimulurSLHColorPicker", "NumberOfMeasurementsEdit", "ShowVirtualMouseButtonsCheckBox"}},
+      "StimulurSLHColorPicker", "NumberOfMeasurementsEdit", "ShowVirtualMouseButtonsCheckBox",
+      "SaveRunsCheckBox", "RunsFolderEdit", "RunsFolderButton"}},
     {"TabItemAbout", "About", {"AboutMemo"}, {"AboutMemo"}},
 };
 

@@ -2,13 +2,19 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include "E2eOptions.h"
 #include "KelvoraApp.h"
@@ -60,11 +66,60 @@ protected:
         session_.reset();
     }
 
-    void Launch() {
+    void Launch(std::map<std::string, std::string> environment = {}) {
         app_.reset();
         app_ = std::make_unique<KelvoraApp>(
             *session_,
-            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
+            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log",
+                               dataHome_.Path(), std::move(environment)});
+    }
+
+    std::filesystem::path RunsFolder() const {
+        return dataHome_.Path() / "Orvantis" / "Kelvora" / "runs";
+    }
+
+    // Every file below the data folder.
+    std::vector<std::filesystem::path> DataFiles() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dataHome_.Path())) {
+            if (!entry.is_directory()) {
+                files.push_back(entry.path());
+            }
+        }
+        return files;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The measurement lines of the one run file, split into fields.
+    std::vector<std::vector<std::string>> RunFileRows() const {
+        const auto files = DataFiles();
+        if (files.size() != 1) {
+            return {};
+        }
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream text(ReadFile(files.front()));
+        bool titles = true;
+        for (std::string line; std::getline(text, line);) {
+            if (line.starts_with('#')) {
+                continue;
+            }
+            if (std::exchange(titles, false)) {
+                continue;
+            }
+            std::vector<std::string> fields;
+            std::istringstream fieldText(line);
+            for (std::string field; std::getline(fieldText, field, '\t');) {
+                fields.push_back(field);
+            }
+            rows.push_back(fields);
+        }
+        return rows;
     }
 
     // Holds the left button until the disc is on the screen, releases after the reaction time,
@@ -92,6 +147,7 @@ protected:
 
     std::filesystem::path artifacts_;
     TemporaryFolder configHome_;
+    TemporaryFolder dataHome_;
     std::unique_ptr<XServerSession> session_;
     std::unique_ptr<KelvoraApp> app_;
 };
@@ -220,6 +276,53 @@ TEST_F(KelvoraEndToEnd, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAl
     }
     // Trials still work on the restored window.
     ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+}
+
+TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
+    Launch();
+    for (int trial = 0; trial < 3; ++trial) {
+        ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    }
+    // Each line is written once its row is recorded; the kill comes once all three are there.
+    ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 3; }, 10s))
+        << "the run file never held three lines";
+    app_->OpenPage(Page::Data);
+    const auto copied = CopiedRows();
+    ASSERT_TRUE(copied && copied->size() == 3U);
+
+    ASSERT_EQ(::kill(app_->Pid(), SIGKILL), 0);
+    app_.reset();
+
+    const auto files = DataFiles();
+    ASSERT_EQ(files.size(), 1U);
+    const std::string text = ReadFile(files.front());
+    EXPECT_TRUE(text.ends_with('\n')) << text;
+    const auto rows = RunFileRows();
+    ASSERT_EQ(rows.size(), 3U) << text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(rows[i].size(), 5U);
+        EXPECT_EQ(std::stoi(rows[i][0]), (*copied)[i].number);
+        EXPECT_DOUBLE_EQ(std::stod(rows[i][1]), (*copied)[i].stimulusMs);
+        EXPECT_DOUBLE_EQ(std::stod(rows[i][2]), (*copied)[i].secondButtonMs);
+        EXPECT_GE(std::stoi(rows[i][3]), 300);
+        EXPECT_LT(std::stoi(rows[i][3]), 700);
+    }
+}
+
+TEST_F(KelvoraEndToEnd, ParticipantLabelCannotNameAPathOutsideTheRunsFolder) {
+    const std::string label = "../../x y/..";
+    Launch({{"KELVORA_TEST_PARTICIPANT", label}});
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 1; }, 10s))
+        << "no run file with one line below " << dataHome_.Path();
+
+    const auto files = DataFiles();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(files.front().parent_path(), RunsFolder());
+    EXPECT_TRUE(files.front().filename().string().ends_with("_______x_y___.tsv")) << files.front();
+    EXPECT_NE(ReadFile(files.front()).find("# participant\t" + label + "\n"), std::string::npos);
+    EXPECT_EQ(app_->Close(10s), std::optional<int>{0});
 }
 
 } // namespace

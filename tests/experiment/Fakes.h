@@ -60,6 +60,10 @@ public:
         Did("write row");
         table.WriteMeasurementRow(row, stimulusTimeMs, secondButtonTimeMs, separator);
     }
+    // Kept apart from the calls: the window does nothing visible with it.
+    void MeasurementRecorded(const RecordedMeasurement& measurement) override {
+        recorded.push_back(measurement);
+    }
     void ClearDataTable() override {
         Did("clear table");
         table.ClearDataTable();
@@ -72,6 +76,7 @@ public:
     bool autoView = false;
     std::optional<Page> page;
     ResultsTable table;
+    std::vector<RecordedMeasurement> recorded;
     std::string separator = ".";
     std::vector<std::string> calls;
     std::chrono::nanoseconds callCost{};

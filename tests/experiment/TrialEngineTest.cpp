@@ -612,5 +612,51 @@ TEST_F(TrialEngineTest, EventsDispatchedByTheReleaseSeeTheNewState) {
     EXPECT_TRUE(engine.SecondButtonDone());
 }
 
+TEST_F(TrialEngineTest, EachRecordedRowCarriesItsDelayAndTheEarlyReleasesBeforeIt) {
+    std::vector<std::int32_t> delays;
+    const auto earlyRelease = [this] {
+        engine.MouseDown(MouseButton::Left);
+        engine.MouseUp(MouseButton::Left);
+    };
+    const auto trial = [&](std::int32_t tickCount) {
+        clock.tickCountMs = static_cast<std::uint64_t>(tickCount);
+        PressLeftUntilStimulus();
+        delays.push_back(engine.CurrentDelayMs());
+        clock.Advance(200ms);
+        engine.MouseUp(MouseButton::Left);
+        clock.Advance(100ms);
+        engine.MouseDown(MouseButton::Right);
+    };
+    trial(11);
+    earlyRelease();
+    earlyRelease();
+    trial(222);
+    trial(3333);
+
+    ASSERT_EQ(view.recorded.size(), 3U);
+    const std::vector<std::int32_t> earlyReleases{0, 2, 0};
+    for (std::size_t i = 0; i < view.recorded.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RecordedMeasurement& row = view.recorded[i];
+        EXPECT_EQ(row.Number, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(row.StimulusTimeMs, 200.0);
+        EXPECT_EQ(row.SecondButtonTimeMs, 100.0);
+        EXPECT_EQ(row.DelayMs, delays[i]);
+        EXPECT_EQ(row.EarlyReleases, earlyReleases[i]);
+    }
+    EXPECT_NE(delays[0], delays[1]);
+}
+
+TEST_F(TrialEngineTest, ANewRunForgetsTheEarlyReleasesOfTheOldOne) {
+    engine.MouseDown(MouseButton::Left);
+    engine.MouseUp(MouseButton::Left);
+    ASSERT_EQ(engine.EarlyReleases(), 1);
+    engine.RearmRun();
+    RunTrial(200ms, 100ms);
+    ASSERT_EQ(view.recorded.size(), 1U);
+    EXPECT_EQ(view.recorded.front().EarlyReleases, 0);
+    EXPECT_EQ(engine.EarlyReleases(), 0);
+}
+
 } // namespace
 } // namespace kelvora

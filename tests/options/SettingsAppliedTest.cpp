@@ -99,3 +99,25 @@ TEST_F(OptionsPageTest, ChangesOnThePageHoldAcrossARestart) {
 }
 
 } // namespace
+
+TEST_F(OptionsPageTest, RunSavingSetOnThePageHoldsAcrossARestart) {
+    CreateForm();
+    ShowOptionsPage();
+    auto* save = Control<QCheckBox>("SaveRunsCheckBox");
+    auto* folder = Control<QLineEdit>("RunsFolderEdit");
+    ASSERT_TRUE(save->isChecked());
+    ASSERT_EQ(folder->text(), "");
+    save->click();
+    folder->setFocus();
+    QTest::keyClicks(folder, QStringLiteral("/data/Kelvora runs"));
+
+    Form().close();
+    EXPECT_EQ(SettingsFileContent(), QByteArray("[Kelvora]\r\n"
+                                                "save_runs=0\r\n"
+                                                "stimulus_color=16777215\r\n"
+                                                "runs_folder=/data/Kelvora runs\r\n"));
+
+    RestartForm();
+    EXPECT_FALSE(Control<QCheckBox>("SaveRunsCheckBox")->isChecked());
+    EXPECT_EQ(Control<QLineEdit>("RunsFolderEdit")->text(), "/data/Kelvora runs");
+}

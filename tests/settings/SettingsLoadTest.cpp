@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                 Kelvora("show_instructions=true\r\nshow_fixation_point=\r\n"
                         "auto_view_data_table=0\r\nshow_virtual_mouse_buttons=1abc\r\n"),
                 Defaults.Switches(false, true, false, true)},
+        LoadRow{"RunsSavedUnlessTurnedOff", Kelvora("save_runs=0\r\n"), Defaults.Runs(false, "")},
+        LoadRow{"RunsFolderAsWrittenWithoutItsQuotes",
+                Kelvora("save_runs=1\r\nruns_folder=\"  /data/k runs \"\r\n"),
+                Defaults.Runs(true, "  /data/k runs ")},
         LoadRow{"CountOfZeroAccepted", Kelvora("number_of_measurements=0\r\n"), Defaults.Count(0)},
         LoadRow{"CountUpperBoundAccepted", Kelvora("number_of_measurements=10000\r\n"),
                 Defaults.Count(10000)},

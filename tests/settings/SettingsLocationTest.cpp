@@ -35,6 +35,16 @@ TEST(SettingsLocation, FallsBackToTheFolderAboveTheProgramsFolder) {
               Native("/opt/kelvora/Orvantis/Kelvora/"));
 }
 
+TEST(SettingsLocation, RunsLieInTheDataFolder) {
+    EXPECT_EQ(RunsFolderFrom(QStringLiteral("/home/ann/.local/share")),
+              Native("/home/ann/.local/share/Orvantis/Kelvora/runs"));
+    EXPECT_EQ(RunsFolderFrom(QStringLiteral("C:/Users/ann/AppData/Local/")),
+              Native("C:/Users/ann/AppData/Local/Orvantis/Kelvora/runs"));
+    // Without a data folder there is no default: never a folder at the root or beside the
+    // program.
+    EXPECT_EQ(RunsFolderFrom(QString()), QString());
+}
+
 TEST(SettingsLocation, CreatesTheFolderChain) {
     const test::TemporaryFolder folder;
     const QString directory = SettingsDirectoryFrom(QtPath(folder.Path()), QString());

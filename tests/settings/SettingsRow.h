@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "settings/SettingsFile.h"
 
 namespace kelvora::test {
 
-// All eight settings, the defaults unless a row says otherwise.
+// All the settings, the defaults unless a row says otherwise.
 struct SettingsRow {
     LoadedSettings Settings;
 
@@ -25,6 +27,12 @@ struct SettingsRow {
                          bool virtualButtons) const {
         SettingsRow row = *this;
         row.Settings.Switches = {instructions, fixationPoint, autoView, virtualButtons};
+        return row;
+    }
+    SettingsRow Runs(bool save, std::string folder) const {
+        SettingsRow row = *this;
+        row.Settings.Switches.SaveRuns = save;
+        row.Settings.RunsFolder = std::move(folder);
         return row;
     }
     SettingsRow Color(std::int32_t value) const {

@@ -48,7 +48,7 @@ TEST_P(SettingsSave, WritesWhatDiffersAndKeepsTheRest) {
     };
 
     EXPECT_TRUE(SaveSettings(Path, settings.Values, settings.Switches, settings.StimulusColor,
-                             countWrites));
+                             settings.RunsFolder, countWrites));
 
     EXPECT_EQ(test::ReadBytes(Path), row.After);
     EXPECT_EQ(writes, row.Writes);
@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
                 Kelvora("number_of_measurements=50\r\nshow_instructions=0\r\n"
                         "stimulus_color=16777215\r\n"),
                 3},
+        SaveRow{"RunSavingWrittenOnlyWhenChanged", std::nullopt,
+                Defaults.Runs(false, "/data/Kelvora runs/ü"),
+                Kelvora("save_runs=0\r\nstimulus_color=16777215\r\n"
+                        "runs_folder=/data/Kelvora runs/ü\r\n"),
+                3},
+        SaveRow{"RunsFolderThatReadingWouldChangeIsQuoted", Kelvora("runs_folder=/x\r\n"),
+                Defaults.Runs(true, " 'quoted' "),
+                Kelvora("runs_folder=\" 'quoted' \"\r\nstimulus_color=16777215\r\n"), 2},
+        SaveRow{"RunsFolderBackToTheDefault",
+                Kelvora("runs_folder=/x\r\nstimulus_color=clWhite\r\n"), Defaults,
+                Kelvora("runs_folder=\r\nstimulus_color=clWhite\r\n"), 1},
         SaveRow{"SecondCloseRewritesOnlyTheColour", FirstClose, Defaults, FirstClose, 1},
         SaveRow{"ColourNameOfTheColourInForceUntouched", Kelvora("stimulus_color=clRed\r\n"),
                 Defaults.Color(255), Kelvora("stimulus_color=clRed\r\n"), 0},
@@ -119,7 +130,7 @@ protected:
 TEST_F(SettingsSaveTest, ReplacesOutOfRangeValuesInForce) {
     SettingsValues values{20000, -1, 1000001};
 
-    EXPECT_TRUE(SaveSettings(Path, values, {}, WhiteColor));
+    EXPECT_TRUE(SaveSettings(Path, values, {}, WhiteColor, ""));
 
     EXPECT_EQ(values.NumberOfMeasurements, DefaultNumberOfMeasurements);
     EXPECT_EQ(values.DelayForStimulusShowupStart, DefaultDelayForStimulusShowupStart);
@@ -131,7 +142,7 @@ TEST_F(SettingsSaveTest, CreatesTheMissingFolders) {
     const fs::path nested = Folder.Path() / "Orvantis" / "Kelvora" / "Kelvora.ini";
     SettingsValues values;
 
-    EXPECT_TRUE(SaveSettings(nested, values, {}, WhiteColor));
+    EXPECT_TRUE(SaveSettings(nested, values, {}, WhiteColor, ""));
 
     EXPECT_EQ(test::ReadBytes(nested), FirstClose);
 }
@@ -141,7 +152,7 @@ TEST_F(SettingsSaveTest, EmptyPathWritesNothingAnywhere) {
     fs::current_path(Folder.Path());
     SettingsValues values{50, 1000, 10000};
 
-    EXPECT_FALSE(SaveSettings({}, values, {}, 255));
+    EXPECT_FALSE(SaveSettings({}, values, {}, 255, ""));
 
     fs::current_path(previous);
     EXPECT_EQ(test::CountEntries(Folder.Path()), 0u);
@@ -173,7 +184,7 @@ TEST_P(SettingsSaveFailing, LosesNothingAndReportsFailure) {
     const auto before = Snapshot(Folder.Path());
     SettingsValues values{50, 2000, 3000};
 
-    EXPECT_FALSE(SaveSettings(path, values, {false, false, false, true}, 255, GetParam().Hook));
+    EXPECT_FALSE(SaveSettings(path, values, {false, false, false, true}, 255, "", GetParam().Hook));
 
     EXPECT_EQ(Snapshot(Folder.Path()), before);
 }
@@ -230,7 +241,7 @@ TEST_F(SettingsSaveTest, KilledAtAnyStepOfAnyWriteLeavesAWholeFile) {
     const SettingsSwitches switches{false, true, true, false};
     const auto save = [&](const ReplaceStepHook& hook) {
         SettingsValues values{50, 2000, 3000};
-        SaveSettings(Path, values, switches, 255, hook);
+        SaveSettings(Path, values, switches, 255, "", hook);
     };
     // The file after each completed write of an undisturbed save.
     test::WriteBytes(Path, old);

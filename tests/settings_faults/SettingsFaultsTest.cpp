@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QString>
 
@@ -69,7 +70,9 @@ LoadedSettings Shown(const TMainForm& form) {
     shown.Switches = {Box(form, "ShowInstructionsCheckBox")->isChecked(),
                       Box(form, "ShowFixationPointCheckBox")->isChecked(),
                       Box(form, "AutoViewDataTableCheckBox")->isChecked(),
-                      Box(form, "ShowVirtualMouseButtonsCheckBox")->isChecked()};
+                      Box(form, "ShowVirtualMouseButtonsCheckBox")->isChecked(),
+                      Box(form, "SaveRunsCheckBox")->isChecked()};
+    shown.RunsFolder = Find<QLineEdit>(form, "RunsFolderEdit")->text().toStdString();
     shown.StimulusColor = Find<SLHColorPicker>(form, "StimulurSLHColorPicker")->SelectedColor();
     return shown;
 }
@@ -307,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
 bool SaveAsTheWindowCloses(const TMainForm& form, const ReplaceStepHook& hook) {
     LoadedSettings inForce = Shown(form);
     return SaveSettings(ToFilesystemPath(form.IniFilePathText()), inForce.Values, inForce.Switches,
-                        inForce.StimulusColor, hook);
+                        inForce.StimulusColor, inForce.RunsFolder, hook);
 }
 
 void EditLongerSession(TMainForm& form) {

@@ -71,16 +71,18 @@ int BlackRun(const Image& line, bool forward) {
 KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
     : session_(session), driver_(session.Driver()) {
     const auto launched = MonotonicNow();
+    std::map<std::string, std::string> environment = launch.environment;
+    environment.insert(
+        {{"DISPLAY", session.DisplayName()},
+         {"XDG_CONFIG_HOME", launch.configHome.string()},
+         {"XDG_DATA_HOME", launch.dataHome.empty() ? (launch.configHome / "share").string()
+                                                   : launch.dataHome.string()},
+         {"QT_QPA_PLATFORM", "xcb"},
+         // Times with a point, whatever the machine's locale.
+         {"LC_ALL", "C.UTF-8"},
+         {"LANG", "C.UTF-8"}});
     process_ = std::make_unique<ChildProcess>(
-        ChildProcess::Options{{launch.program.string()},
-                              {{"DISPLAY", session.DisplayName()},
-                               {"XDG_CONFIG_HOME", launch.configHome.string()},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               // Times with a point, whatever the machine's locale.
-                               {"LC_ALL", "C.UTF-8"},
-                               {"LANG", "C.UTF-8"}},
-                              launch.logFile,
-                              -1});
+        ChildProcess::Options{{launch.program.string()}, environment, launch.logFile, -1});
     WaitForShownWindow();
     startUpTime_ = MonotonicNow() - launched;
     LocatePanel();

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ public:
         // XDG_CONFIG_HOME of the program, where its settings file lives.
         std::filesystem::path configHome;
         std::filesystem::path logFile;
+        // XDG_DATA_HOME of the program, below which it saves its runs; beside the configuration
+        // when empty, never the user's own.
+        std::filesystem::path dataHome;
+        // More variables for the program, such as the test hooks it reads.
+        std::map<std::string, std::string> environment;
     };
 
     // Starts the program and waits until its window is maximised and painted.

@@ -1,0 +1,148 @@
+#include "results/RunFileWriter.h"
+
+#include <utility>
+
+#include "results/RunFileName.h"
+
+namespace kelvora {
+
+namespace {
+
+// Far more runs than one second can start.
+constexpr int MaxNameAttempts = 1000;
+
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+RunFileWriter::RunFileWriter(std::unique_ptr<AppendOnlyFile> files, FailureHandler onFailure)
+    : files_(std::move(files)), onFailure_(std::move(onFailure)), thread_([this] { Work(); }) {}
+
+RunFileWriter::~RunFileWriter() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    files_->Close();
+}
+
+std::uint64_t RunFileWriter::StartRun(const std::filesystem::path& folder,
+                                      const RunFileHeader& header) {
+    std::uint64_t run = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        run = ++lastRun_;
+        jobs_.emplace_back(StartJob{run, folder, header});
+    }
+    changed_.notify_all();
+    return run;
+}
+
+void RunFileWriter::Append(const RecordedMeasurement& measurement) {
+    Queue(measurement);
+}
+
+void RunFileWriter::EndRun() {
+    Queue(EndJob{});
+}
+
+void RunFileWriter::Queue(Job job) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void RunFileWriter::WaitUntilWritten() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void RunFileWriter::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) {
+            return;
+        }
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        std::visit([this](const auto& work) { Do(work); }, job);
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+void RunFileWriter::Do(const StartJob& job) {
+    files_->Close();
+    open_ = false;
+    run_ = job.Run;
+    if (job.Folder.empty()) {
+        // Never a file beside wherever the program was started.
+        Fail("no folder for the run files is known");
+        return;
+    }
+    if (const std::error_code error = files_->MakeFolder(job.Folder)) {
+        Fail("the folder " + PathText(job.Folder) + " cannot be made (" + error.message() + ")");
+        return;
+    }
+    for (int attempt = 1; attempt <= MaxNameAttempts; ++attempt) {
+        path_ = job.Folder / RunFileName(job.Header.Start, job.Header.Participant, attempt);
+        const std::error_code error = files_->Open(path_);
+        if (error == std::errc::file_exists) {
+            continue;
+        }
+        if (error) {
+            Fail(PathText(path_) + " cannot be created (" + error.message() + ")");
+            return;
+        }
+        open_ = true;
+        Write(RunFileHeaderText(job.Header));
+        return;
+    }
+    Fail("every name for this run's file is taken in " + PathText(job.Folder));
+}
+
+void RunFileWriter::Do(const RecordedMeasurement& measurement) {
+    Write(RunFileLine(measurement));
+}
+
+void RunFileWriter::Do(const EndJob&) {
+    files_->Close();
+    open_ = false;
+}
+
+void RunFileWriter::Write(const std::string& bytes) {
+    if (!open_) {
+        return;
+    }
+    if (const std::error_code error = files_->Append(bytes)) {
+        Fail(PathText(path_) + " cannot be written (" + error.message() + ")");
+        return;
+    }
+    const std::error_code error = files_->Sync();
+    if (error == std::errc::no_such_file_or_directory) {
+        Fail(PathText(path_) + " was deleted or moved");
+    } else if (error) {
+        Fail(PathText(path_) + " cannot be stored on the disk (" + error.message() + ")");
+    }
+}
+
+void RunFileWriter::Fail(const std::string& reason) {
+    files_->Close();
+    open_ = false;
+    if (onFailure_) {
+        onFailure_(run_, reason);
+    }
+}
+
+} // namespace kelvora

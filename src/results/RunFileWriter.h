@@ -1,0 +1,82 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "experiment/RecordedMeasurement.h"
+#include "results/AppendOnlyFile.h"
+#include "results/RunFileFormat.h"
+
+namespace kelvora {
+
+// Writes each run to its own file on a thread of its own: the caller only queues, never waits for
+// the disk. Every line is appended and made durable before the next one is taken, and a file is
+// never written anywhere but at its end. A run whose file fails is reported once and then writes
+// nothing more; the next run tries afresh.
+class RunFileWriter {
+public:
+    // Called on the writer's thread with the run's number and one sentence saying why its
+    // results are not being saved.
+    using FailureHandler = std::function<void(std::uint64_t run, const std::string& reason)>;
+
+    RunFileWriter(std::unique_ptr<AppendOnlyFile> files, FailureHandler onFailure);
+    // Writes what is queued, then ends the thread.
+    ~RunFileWriter();
+    RunFileWriter(const RunFileWriter&) = delete;
+    RunFileWriter& operator=(const RunFileWriter&) = delete;
+
+    // Ends the file of the previous run and starts a new one in the folder, named after the
+    // header's start time and participant, with a suffix when that name is taken. Returns the
+    // run's number.
+    std::uint64_t StartRun(const std::filesystem::path& folder, const RunFileHeader& header);
+    // One line of the current run.
+    void Append(const RecordedMeasurement& measurement);
+    // Lines that follow go nowhere until the next StartRun.
+    void EndRun();
+    // Blocks until everything queued so far is done.
+    void WaitUntilWritten();
+
+private:
+    struct StartJob {
+        std::uint64_t Run;
+        std::filesystem::path Folder;
+        RunFileHeader Header;
+    };
+    struct EndJob {};
+    using Job = std::variant<StartJob, RecordedMeasurement, EndJob>;
+
+    void Queue(Job job);
+    void Work();
+    void Do(const StartJob& job);
+    void Do(const RecordedMeasurement& measurement);
+    void Do(const EndJob& job);
+    void Write(const std::string& bytes);
+    void Fail(const std::string& reason);
+
+    std::unique_ptr<AppendOnlyFile> files_;
+    FailureHandler onFailure_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::uint64_t lastRun_ = 0;
+
+    // The writer thread's own.
+    std::uint64_t run_ = 0;
+    std::filesystem::path path_;
+    bool open_ = false;
+
+    std::thread thread_;
+};
+
+} // namespace kelvora

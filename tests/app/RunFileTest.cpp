@@ -1,0 +1,195 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "MainFormFixture.h"
+
+namespace {
+
+// Short delays keep the trials quick; the run stays open for more than the tests need.
+class RunFileTest : public MainFormTest {
+protected:
+    void CreateSavingForm(const QString& folder, const QString& more = {}) {
+        CreateForm(QStringLiteral("number_of_measurements=5\ndelay_for_stimulus_showup_start=10\n"
+                                  "delay_for_stimulus_showup_end=30\nruns_folder=") +
+                   folder + QStringLiteral("\n") + more);
+        ShowAtDesignSize();
+    }
+    QStringList RunFiles() {
+        Form().WaitUntilRunsWritten();
+        return QDir(runs_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QStringList Lines(const QString& name) {
+        QFile file(runs_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList MeasurementLines(const QString& name) {
+        QStringList lines = Lines(name);
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1Char('#')); });
+        EXPECT_FALSE(lines.isEmpty());
+        lines.removeFirst();
+        return lines;
+    }
+    void StartNewMeasurement() {
+        ShowPage(QStringLiteral("TabItemData"));
+        QTest::mouseClick(Control(QStringLiteral("ClearDataTableButton")), Qt::LeftButton);
+    }
+
+    QTemporaryDir runs_;
+};
+
+TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
+    CreateSavingForm(runs_.path());
+    Form().SetParticipantLabel(QStringLiteral("P012"));
+    RunTrial();
+    RunTrial();
+
+    const QStringList files = RunFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d{6}_P012\\.tsv$"))
+                    .match(files.front())
+                    .hasMatch())
+        << files.front().toStdString();
+    const QStringList lines = Lines(files.front());
+    EXPECT_TRUE(lines.contains(QStringLiteral("# participant\tP012")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
+    const QStringList rows = MeasurementLines(files.front());
+    ASSERT_EQ(rows.size(), 2);
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        const QStringList fields = rows[row - 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 5);
+        EXPECT_EQ(fields[0], Cell(0, row));
+        EXPECT_DOUBLE_EQ(fields[1].toDouble(), Cell(1, row).toDouble());
+        EXPECT_DOUBLE_EQ(fields[2].toDouble(), Cell(2, row).toDouble());
+        EXPECT_GE(fields[3].toInt(), 10);
+        EXPECT_LT(fields[3].toInt(), 30);
+        EXPECT_EQ(fields[4], "0");
+    }
+}
+
+TEST_F(RunFileTest, ANewMeasurementStartsANewFile) {
+    CreateSavingForm(runs_.path());
+    RunTrial();
+    StartNewMeasurement();
+    RunTrial();
+    RunTrial();
+
+    const QStringList files = RunFiles();
+    ASSERT_EQ(files.size(), 2);
+    std::vector<qsizetype> counts{MeasurementLines(files[0]).size(),
+                                  MeasurementLines(files[1]).size()};
+    std::ranges::sort(counts);
+    EXPECT_EQ(counts, (std::vector<qsizetype>{1, 2}));
+}
+
+TEST_F(RunFileTest, SavingOffWritesNothing) {
+    CreateSavingForm(runs_.path(), QStringLiteral("save_runs=0\n"));
+    EXPECT_FALSE(Control<QCheckBox>(QStringLiteral("SaveRunsCheckBox"))->isChecked());
+    RunTrial();
+    EXPECT_EQ(Cell(0, 1), "1");
+    EXPECT_TRUE(RunFiles().isEmpty());
+}
+
+TEST_F(RunFileTest, AFailureShowsOneLineAndTheRunGoesOn) {
+    QFile plain(runs_.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    CreateSavingForm(runs_.filePath(QStringLiteral("plain/runs")));
+    auto* status = Control<QLabel>(QStringLiteral("RunsSavingStatusLabel"));
+    EXPECT_TRUE(status->isHidden());
+
+    RunTrial();
+    RunTrial();
+    QTRY_VERIFY(!status->isHidden());
+    EXPECT_TRUE(
+        status->text().startsWith(QStringLiteral("Results are not being saved: the folder ")))
+        << status->text().toStdString();
+    EXPECT_EQ(status->text().count(QLatin1Char('\n')), 0);
+    EXPECT_EQ(Cell(0, 2), "2");
+    EXPECT_EQ(Engine().MeasurementNumber(), 3);
+
+    StartNewMeasurement();
+    EXPECT_TRUE(status->isHidden());
+}
+
+struct CloseCase {
+    const char* name;
+    bool saveRuns;
+    int trials;
+    bool copied;
+    bool startedAnew;
+    bool answer;
+    bool asked;
+    bool closed;
+};
+
+TEST_F(RunFileTest, ClosingAsksOnlyWhenRowsWouldBeLost) {
+    const std::vector<CloseCase> cases{
+        {"saved", true, 1, false, false, false, false, true},
+        {"no rows", false, 0, false, false, false, false, true},
+        {"copied", false, 1, true, false, false, false, true},
+        {"started anew", false, 1, false, true, false, false, true},
+        {"kept open", false, 1, false, false, false, true, false},
+        {"closed anyway", false, 1, false, false, true, true, true},
+    };
+    for (const CloseCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        CreateSavingForm(runs_.path());
+        Control<QCheckBox>(QStringLiteral("SaveRunsCheckBox"))->setChecked(row.saveRuns);
+        for (int trial = 0; trial < row.trials; ++trial) {
+            RunTrial();
+        }
+        if (row.copied) {
+            QTest::mouseClick(Control(QStringLiteral("CopyDataToClipboardButton")), Qt::LeftButton);
+        }
+        if (row.startedAnew) {
+            StartNewMeasurement();
+        }
+        int asked = 0;
+        Form().AskToClose = [&](const QString& text) {
+            ++asked;
+            EXPECT_TRUE(text.endsWith(QStringLiteral("Close anyway?")));
+            return row.answer;
+        };
+        EXPECT_EQ(Form().close(), row.closed);
+        EXPECT_EQ(asked, row.asked ? 1 : 0);
+        EXPECT_EQ(Form().isVisible(), !row.closed);
+    }
+}
+
+TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
+    CreateSavingForm(QString());
+    auto* edit = Control<QLineEdit>(QStringLiteral("RunsFolderEdit"));
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(Form().RunsFolderInForce(), edit->placeholderText());
+    EXPECT_TRUE(Form().RunsFolderInForce().endsWith(
+        QDir::toNativeSeparators(QStringLiteral("/Orvantis/Kelvora/runs"))));
+    QString offered;
+    QString answer = runs_.path();
+    Form().ChooseFolder = [&](const QString& current) {
+        offered = current;
+        return answer;
+    };
+    ShowPage(QStringLiteral("TabItemOptions"));
+    QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);
+    EXPECT_EQ(offered, edit->placeholderText());
+    EXPECT_EQ(edit->text(), QDir::toNativeSeparators(runs_.path()));
+    EXPECT_EQ(Form().RunsFolderInForce(), edit->text());
+
+    answer.clear();
+    QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);
+    EXPECT_EQ(edit->text(), QDir::toNativeSeparators(runs_.path()));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "results/RunFileFormat.h"
+
+#include <clocale>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+RunFileHeader SampleHeader() {
+    RunFileHeader header;
+    header.ProgramVersion = "2.0.1";
+    header.Start = {2026, 12, 16, 8, 15, 3, 60};
+    header.Participant = "P012";
+    header.DelayForStimulusShowupStart = 1000;
+    header.DelayForStimulusShowupEnd = 10000;
+    header.NumberOfMeasurements = 30;
+    header.StimulusColor = 255 + 256 * 128; // orange
+    return header;
+}
+
+constexpr const char* ColumnTitles =
+    "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\n";
+
+TEST(RunFileHeaderText, CommentLinesThenColumnTitles) {
+    EXPECT_EQ(RunFileHeaderText(SampleHeader()),
+              std::string("# Kelvora 2.0.1\n"
+                          "# start\t2026-12-16T08:15:03+01:00\n"
+                          "# participant\tP012\n"
+                          "# delay_for_stimulus_showup_start\t1000\n"
+                          "# delay_for_stimulus_showup_end\t10000\n"
+                          "# number_of_measurements\t30\n"
+                          "# stimulus_color\t#FF8000\n"
+                          "# precise_timing\t0\n") +
+                  ColumnTitles);
+}
+
+TEST(RunFileHeaderText, TimingCheckLineOnlyWhenACheckWasRun) {
+    RunFileHeader header = SampleHeader();
+    header.PreciseTiming = true;
+    header.TimingCheck = "60.0 Hz, SD 0.1 ms";
+    const std::string text = RunFileHeaderText(header);
+    EXPECT_NE(text.find("# precise_timing\t1\n# timing_check\t60.0 Hz, SD 0.1 ms\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(RunFileHeaderText(SampleHeader()).find("timing_check"), std::string::npos);
+}
+
+TEST(RunFileHeaderText, TextsCannotBreakTheLines) {
+    RunFileHeader header = SampleHeader();
+    header.Participant = "Ann\tB\r\nline\nZoë";
+    header.TimingCheck = "two\nlines";
+    const std::string text = RunFileHeaderText(header);
+    EXPECT_NE(text.find("# participant\tAnn B  line Zoë\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("# timing_check\ttwo lines\n"), std::string::npos) << text;
+    // Every line but the titles is a comment, and only the titles come after them.
+    EXPECT_TRUE(text.ends_with(std::string("\n") + ColumnTitles));
+}
+
+struct OffsetCase {
+    int minutes;
+    const char* expected;
+};
+
+TEST(IsoTimeText, UtcOffsetInEveryForm) {
+    const std::vector<OffsetCase> cases{
+        {0, "2026-01-02T03:04:05+00:00"},    {60, "2026-01-02T03:04:05+01:00"},
+        {-300, "2026-01-02T03:04:05-05:00"}, {-330, "2026-01-02T03:04:05-05:30"},
+        {345, "2026-01-02T03:04:05+05:45"},  {-30, "2026-01-02T03:04:05-00:30"},
+        {840, "2026-01-02T03:04:05+14:00"},  {-720, "2026-01-02T03:04:05-12:00"},
+    };
+    for (const auto& [minutes, expected] : cases) {
+        SCOPED_TRACE(minutes);
+        EXPECT_EQ(IsoTimeText({2026, 1, 2, 3, 4, 5, minutes}), expected);
+    }
+}
+
+TEST(FileNameTime, DateAndTimeWithLeadingZeros) {
+    EXPECT_EQ(FileNameTime({2026, 12, 16, 8, 15, 3, 60}), "2026-12-16_081503");
+    EXPECT_EQ(FileNameTime({987, 1, 2, 0, 0, 0, -30}), "0987-01-02_000000");
+}
+
+struct LineCase {
+    RecordedMeasurement measurement;
+    const char* expected;
+};
+
+const std::vector<LineCase> LineCases{
+    {{1, 253.123, 120.5, 2345, 0}, "1\t253.123\t120.500\t2345\t0\n"},
+    {{2, 300.0, 0.25, 1000, 3}, "2\t300.000\t0.250\t1000\t3\n"},
+    {{3, 0.0, 0.0, 0, 0}, "3\t0.000\t0.000\t0\t0\n"},
+    // A time rounded to microseconds may lie a hair off its three decimals.
+    {{4, 253.12299999999999, 99.99950000001, 999999, 12}, "4\t253.123\t100.000\t999999\t12\n"},
+    {{1000, 12345.678, 1.001, 100000, 1}, "1000\t12345.678\t1.001\t100000\t1\n"},
+};
+
+TEST(RunFileLine, TabSeparatedWithThreeDecimals) {
+    for (const auto& [measurement, expected] : LineCases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(RunFileLine(measurement), expected);
+    }
+}
+
+// A locale whose numbers use a decimal comma and group thousands.
+struct CommaNumbers : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class CommaLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+        // Where the system has a comma locale, the C library's formatting uses it too.
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+            if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+                break;
+            }
+        }
+    }
+    void TearDown() override {
+        std::setlocale(LC_NUMERIC, "C");
+        std::locale::global(previous_);
+    }
+
+private:
+    std::locale previous_;
+};
+
+TEST_F(CommaLocale, StillWritesPoints) {
+    for (const auto& [measurement, expected] : LineCases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(RunFileLine(measurement), expected);
+    }
+    RunFileHeader header = SampleHeader();
+    header.DelayForStimulusShowupEnd = 1000000;
+    EXPECT_NE(RunFileHeaderText(header).find("# delay_for_stimulus_showup_end\t1000000\n"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace kelvora
