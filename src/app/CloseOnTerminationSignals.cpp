@@ -103,10 +103,18 @@ CloseOnTerminationSignals::~CloseOnTerminationSignals() {
     signalPipeWriteEnd = -1;
 }
 
+bool TerminationCloseUnderWay() {
+    return closeUnderWay != 0;
+}
+
 #else
 
 CloseOnTerminationSignals::CloseOnTerminationSignals(QWidget&) {}
 CloseOnTerminationSignals::~CloseOnTerminationSignals() = default;
+
+bool TerminationCloseUnderWay() {
+    return false;
+}
 
 #endif
 

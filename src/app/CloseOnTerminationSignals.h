@@ -24,4 +24,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
+// True once a termination signal has started the close: nobody may be there to answer a question.
+bool TerminationCloseUnderWay();
+
 } // namespace kelvora

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/CloseOnTerminationSignals.h"
 #include "app/MouseButtonFromQt.h"
 #include "app/widgets/TextFittedPage.h"
 #include "data/CopyReport.h"
@@ -151,7 +152,8 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (CloseLosesResults() &&
+    // A logout or a Ctrl+C cannot wait for an answer.
+    if (CloseLosesResults() && !kelvora::TerminationCloseUnderWay() &&
         !AskToClose(QStringLiteral("The measurements of this run are neither saved to a file nor "
                                    "copied to the clipboard. Close anyway?"))) {
         event->ignore();

@@ -1,3 +1,8 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -7,9 +12,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "app/CloseOnTerminationSignals.h"
 
 namespace {
 
@@ -167,6 +174,31 @@ TEST_F(RunFileTest, ClosingAsksOnlyWhenRowsWouldBeLost) {
         EXPECT_EQ(Form().isVisible(), !row.closed);
     }
 }
+
+#ifdef Q_OS_UNIX
+// A logout cannot wait for an answer: rows that would be lost do not hold up a signal's close.
+TEST_F(RunFileTest, ATerminationSignalClosesWithoutAsking) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CreateSavingForm(runs_.path());
+            Control<QCheckBox>(QStringLiteral("SaveRunsCheckBox"))->setChecked(false);
+            RunTrial();
+            int asked = 0;
+            Form().AskToClose = [&](const QString&) {
+                ++asked;
+                return false;
+            };
+            const kelvora::CloseOnTerminationSignals closeOnSignals(Form());
+            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+            const int status = QApplication::exec();
+            std::fprintf(stderr, "asked %d times, %s\n", asked,
+                         Form().isVisible() ? "open" : "closed");
+            std::exit(status);
+        },
+        ::testing::ExitedWithCode(0), "asked 0 times, closed");
+}
+#endif
 
 TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     CreateSavingForm(QString());
