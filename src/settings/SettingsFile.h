@@ -18,12 +18,13 @@ inline constexpr std::string_view StimulusColorLoadDefault = "$00FFFFFF";
 // Differs from the load default on purpose: a missing key then always gets written on saving.
 inline constexpr std::string_view StimulusColorSaveDefault = "#FFFFFFFF";
 
-// The four switches of the Options page.
+// The switches of the Options page.
 struct SettingsSwitches {
     bool ShowInstructions = true;
     bool ShowFixationPoint = true;
     bool AutoViewDataTable = true;
     bool ShowVirtualMouseButtons = false;
+    bool PreciseTiming = false;
 
     bool operator==(const SettingsSwitches&) const = default;
 };
@@ -51,11 +52,12 @@ inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
      DefaultDelayForStimulusShowupEnd, 0, 1000000},
 }};
 
-inline constexpr std::array<BooleanSettingKey, 4> BooleanSettingKeys{{
+inline constexpr std::array<BooleanSettingKey, 5> BooleanSettingKeys{{
     {"show_instructions", &SettingsSwitches::ShowInstructions, true},
     {"show_fixation_point", &SettingsSwitches::ShowFixationPoint, true},
     {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable, true},
     {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons, false},
+    {"precise_timing", &SettingsSwitches::PreciseTiming, false},
 }};
 
 struct LoadedSettings {

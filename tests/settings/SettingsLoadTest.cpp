@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Kelvora("show_instructions=true\r\nshow_fixation_point=\r\n"
                         "auto_view_data_table=0\r\nshow_virtual_mouse_buttons=1abc\r\n"),
                 Defaults.Switches(false, true, false, true)},
+        LoadRow{"PreciseTimingOn", Kelvora("precise_timing=1\r\n"), Defaults.PreciseTiming(true)},
+        LoadRow{"PreciseTimingSpelledOutIsOff", Kelvora("precise_timing=yes\r\n"), Defaults},
+        LoadRow{"PreciseTimingEmptyKeepsItsDefault", Kelvora("precise_timing=\r\n"), Defaults},
         LoadRow{"CountOfZeroAccepted", Kelvora("number_of_measurements=0\r\n"), Defaults.Count(0)},
         LoadRow{"CountUpperBoundAccepted", Kelvora("number_of_measurements=10000\r\n"),
                 Defaults.Count(10000)},

@@ -6,7 +6,7 @@
 
 namespace kelvora::test {
 
-// All eight settings, the defaults unless a row says otherwise.
+// All the settings, the defaults unless a row says otherwise.
 struct SettingsRow {
     LoadedSettings Settings;
 
@@ -24,7 +24,15 @@ struct SettingsRow {
     SettingsRow Switches(bool instructions, bool fixationPoint, bool autoView,
                          bool virtualButtons) const {
         SettingsRow row = *this;
-        row.Settings.Switches = {instructions, fixationPoint, autoView, virtualButtons};
+        row.Settings.Switches.ShowInstructions = instructions;
+        row.Settings.Switches.ShowFixationPoint = fixationPoint;
+        row.Settings.Switches.AutoViewDataTable = autoView;
+        row.Settings.Switches.ShowVirtualMouseButtons = virtualButtons;
+        return row;
+    }
+    SettingsRow PreciseTiming(bool value) const {
+        SettingsRow row = *this;
+        row.Settings.Switches.PreciseTiming = value;
         return row;
     }
     SettingsRow Color(std::int32_t value) const {

@@ -71,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                 Kelvora("number_of_measurements=50\r\nshow_instructions=0\r\n"
                         "stimulus_color=16777215\r\n"),
                 3},
+        SaveRow{"PreciseTimingWrittenAsOne", FirstClose, Defaults.PreciseTiming(true),
+                Kelvora("stimulus_color=16777215\r\nprecise_timing=1\r\n"), 2},
+        SaveRow{"PreciseTimingOffWrittenAsZeroOverAOne",
+                Kelvora("precise_timing=1\r\nstimulus_color=16777215\r\n"), Defaults,
+                Kelvora("precise_timing=0\r\nstimulus_color=16777215\r\n"), 2},
         SaveRow{"SecondCloseRewritesOnlyTheColour", FirstClose, Defaults, FirstClose, 1},
         SaveRow{"ColourNameOfTheColourInForceUntouched", Kelvora("stimulus_color=clRed\r\n"),
                 Defaults.Color(255), Kelvora("stimulus_color=clRed\r\n"), 0},
