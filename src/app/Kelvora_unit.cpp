@@ -14,6 +14,7 @@
 #include "experiment/Captions.h"
 #include "experiment/ExperimentLayout.h"
 #include "graphics/ShapeDrawing.h"
+#include "platform/PreciseTiming.h"
 
 using kelvora::MouseButton;
 
@@ -126,6 +127,8 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::ShowVirtualMouseButtonsCheckBoxChange);
     connect(StimulurSLHColorPicker, &kelvora::SLHColorPicker::Changed, this,
             &TMainForm::StimulurSLHColorPickerChange);
+    connect(PreciseTimingCheckBox, &QCheckBox::toggled, this,
+            &TMainForm::PreciseTimingCheckBoxChange);
 }
 
 void TMainForm::FormShow() {
@@ -134,6 +137,7 @@ void TMainForm::FormShow() {
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     SetInstructionsCaption(std::string(kelvora::StartCaption));
     showMaximized();
+    AttachPreciseTiming();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -234,11 +238,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::FormMouseDown(QObject*, MouseButton Button, Qt::KeyboardModifiers, QPointF) {
-    engine->MouseDown(Button);
+    engine->MouseDown(Button, TakeInputStamp());
 }
 
 void TMainForm::FormMouseUp(QObject*, MouseButton Button, Qt::KeyboardModifiers, QPointF) {
-    engine->MouseUp(Button);
+    engine->MouseUp(Button, TakeInputStamp());
 }
 
 void TMainForm::BackgroundBlackPanelMouseDown(QObject* Sender, Qt::MouseButton Button,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,10 @@
 #include "ui_TMainForm.h"
 
 class QTimer;
+namespace kelvora {
+class PreciseTiming;
+struct StimulusSurface;
+} // namespace kelvora
 // One pattern serves the three edits of the Options page.
 struct OptionsEditBinding;
 
@@ -85,6 +90,7 @@ public:
     void ShowFixationPointCheckBoxChange();
     void ShowVirtualMouseButtonsCheckBoxChange();
     void StimulurSLHColorPickerChange();
+    void PreciseTimingCheckBoxChange();
 
     void TabItemOptionsShow();
     void DelayForStimulusShowupStartEditEnter();
@@ -130,6 +136,11 @@ private:
     void ExitOptionsEdit(kelvora::OptionsEdit edit);
     void OptionsEditKeyDown(kelvora::OptionsEdit edit, int& key);
     void ShowVirtualButtonFace(kelvora::ImageControl* image, const kelvora::ButtonFace& face);
+    // Precise timing.
+    kelvora::StimulusSurface ExperimentScreenSurface();
+    QImage RenderStimulusFrame(QPoint& nativeTopLeft);
+    void AttachPreciseTiming();
+    std::optional<std::chrono::nanoseconds> TakeInputStamp();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -172,6 +183,9 @@ private:
     ForwardedMouseEvent virtualButtonEvent;
     std::unique_ptr<kelvora::VirtualButton> leftVirtualButton;
     std::unique_ptr<kelvora::VirtualButton> rightVirtualButton;
+
+    // Made when precise timing is first switched on.
+    std::unique_ptr<kelvora::PreciseTiming> preciseTiming;
 };
 
 // The program's window, set before its creation steps run.

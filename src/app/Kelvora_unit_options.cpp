@@ -67,6 +67,8 @@ void TMainForm::LoadSettings() {
     ShowVirtualMouseButtonsCheckBox->setChecked(loaded.Switches.ShowVirtualMouseButtons);
     RightButtonRoundImage->setVisible(ShowVirtualMouseButtons);
     LeftButtonRoundImage->setVisible(ShowVirtualMouseButtons);
+    PreciseTimingCheckBox->setChecked(loaded.Switches.PreciseTiming);
+    PreciseTimingCheckBoxChange();
     // The stimulus bitmap does not exist yet, so the change handler must not run.
     const QSignalBlocker detached(StimulurSLHColorPicker);
     StimulurSLHColorPicker->SetSelectedColor(loaded.StimulusColor);
@@ -78,6 +80,7 @@ void TMainForm::SaveSettings() {
         .ShowFixationPoint = ShowFixationPointCheckBox->isChecked(),
         .AutoViewDataTable = AutoViewDataTableCheckBox->isChecked(),
         .ShowVirtualMouseButtons = ShowVirtualMouseButtonsCheckBox->isChecked(),
+        .PreciseTiming = PreciseTimingCheckBox->isChecked(),
     };
     // A save that cannot write keeps the old file whole and must not keep the window open.
     kelvora::SaveSettings(kelvora::ToFilesystemPath(IniFilePath), settings, switches,

@@ -65,6 +65,15 @@ const std::vector<ControlRow> ControlRows{
      "Show virtual mouse buttons"},
     {"StimulusColorLabel", "QLabel", {9, 256, 76, 15}, "Stimulus color"},
     {"StimulurSLHColorPicker", "kelvora::SLHColorPicker", {9, 269, 185, 163}, ""},
+    {"PreciseTimingCheckBox", "QCheckBox", {256, 152, 104, 19}, "Precise timing"},
+    {"PreciseTimingExplanationLabel",
+     "QLabel",
+     {364, 154, 270, 15},
+     "Onset at the shown frame, responses at their events"},
+    {"PreciseTimingStatusLabel",
+     "QLabel",
+     {256, 176, 378, 45},
+     "Off: the disc shows on the 20 ms tick, times are taken in the handlers."},
     {"AboutMemo", "QPlainTextEdit", {0, 0, 634, 428}, ""},
 };
 
@@ -86,10 +95,12 @@ const std::vector<PageRow> PageRows{
      {"Label1", "Label4", "Label5", "DelayForStimulusShowupStartEdit", "Label2",
       "DelayForStimulusShowupEndEdit", "Label3", "Label6", "NumberOfMeasurementsEdit",
       "AutoViewDataTableCheckBox", "ShowInstructionsCheckBox", "ShowFixationPointCheckBox",
-      "ShowVirtualMouseButtonsCheckBox", "StimulusColorLabel", "StimulurSLHColorPicker"},
+      "ShowVirtualMouseButtonsCheckBox", "StimulusColorLabel", "StimulurSLHColorPicker",
+      "PreciseTimingCheckBox", "PreciseTimingExplanationLabel", "PreciseTimingStatusLabel"},
      {"DelayForStimulusShowupStartEdit", "DelayForStimulusShowupEndEdit",
       "AutoViewDataTableCheckBox", "ShowInstructionsCheckBox", "ShowFixationPointCheckBox",
-      "StimulurSLHColorPicker", "NumberOfMeasurementsEdit", "ShowVirtualMouseButtonsCheckBox"}},
+      "StimulurSLHColorPicker", "NumberOfMeasurementsEdit", "ShowVirtualMouseButtonsCheckBox",
+      "PreciseTimingCheckBox"}},
     {"TabItemAbout", "About", {"AboutMemo"}, {"AboutMemo"}},
 };
 

@@ -70,16 +70,16 @@ int BlackRun(const Image& line, bool forward) {
 KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
     : session_(session), driver_(session.Driver()) {
     const auto launched = MonotonicNow();
+    std::map<std::string, std::string> environment{
+        {"DISPLAY", session.DisplayName()},
+        {"XDG_CONFIG_HOME", launch.configHome.string()},
+        {"QT_QPA_PLATFORM", "xcb"},
+        // Times with a point, whatever the machine's locale.
+        {"LC_ALL", "C.UTF-8"},
+        {"LANG", "C.UTF-8"}};
+    environment.insert(launch.environment.begin(), launch.environment.end());
     process_ = std::make_unique<ChildProcess>(
-        ChildProcess::Options{{launch.program.string()},
-                              {{"DISPLAY", session.DisplayName()},
-                               {"XDG_CONFIG_HOME", launch.configHome.string()},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               // Times with a point, whatever the machine's locale.
-                               {"LC_ALL", "C.UTF-8"},
-                               {"LANG", "C.UTF-8"}},
-                              launch.logFile,
-                              -1});
+        ChildProcess::Options{{launch.program.string()}, environment, launch.logFile, -1});
     WaitForShownWindow();
     startUpTime_ = MonotonicNow() - launched;
     LocatePanel();

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
         // XDG_CONFIG_HOME of the program, where its settings file lives.
         std::filesystem::path configHome;
         std::filesystem::path logFile;
+        // Added to the program's environment.
+        std::map<std::string, std::string> environment = {};
     };
 
     // Starts the program and waits until its window is maximised and painted.
@@ -33,6 +36,7 @@ public:
     KelvoraApp& operator=(const KelvoraApp&) = delete;
 
     pid_t Pid() const { return process_->Pid(); }
+    WindowId Window() const { return window_; }
     // From the launch to the first sight of the maximised, painted window.
     std::chrono::nanoseconds StartUpTime() const { return startUpTime_; }
 
