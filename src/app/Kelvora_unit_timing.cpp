@@ -11,7 +11,8 @@
 void TMainForm::PreciseTimingCheckBoxChange() {
     const bool on = PreciseTimingCheckBox->isChecked();
     if (on && !preciseTiming) {
-        preciseTiming = std::make_unique<kelvora::PreciseTiming>(clock, ExperimentScreenSurface());
+        preciseTiming =
+            std::make_unique<kelvora::PreciseTiming>(clock, ExperimentScreenSurface(), this);
         AttachPreciseTiming();
     }
     engine->SetPresenter(on ? &preciseTiming->Presenter() : nullptr);

@@ -73,7 +73,8 @@ void TrialEngine::StimulusPresented(std::chrono::nanoseconds onset) {
 void TrialEngine::ScheduleOnset() {
     DropPendingOnset();
     trialPresenter_ = presenter_;
-    if (trialPresenter_ == nullptr) {
+    // A run that ended inside this trial's dispatch gets no onset, as it gets no tick.
+    if (trialPresenter_ == nullptr || !view_.RunActive()) {
         return;
     }
     const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(

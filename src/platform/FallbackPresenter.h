@@ -15,8 +15,12 @@ namespace kelvora {
 // once, a round trip to the display server, and the clock read after it as the onset.
 class FallbackPresenter final : public PlatformPresenter {
 public:
-    FallbackPresenter(const Clock& clock, StimulusSurface& surface,
-                      std::function<void()> roundTrip);
+    // The timer, "PreciseOnsetTimer", is made a child of timerParent.
+    FallbackPresenter(const Clock& clock, StimulusSurface& surface, std::function<void()> roundTrip,
+                      QObject* timerParent);
+    ~FallbackPresenter() override;
+    FallbackPresenter(const FallbackPresenter&) = delete;
+    FallbackPresenter& operator=(const FallbackPresenter&) = delete;
 
     void PresentStimulusAt(std::chrono::nanoseconds due) override;
     void CancelStimulus() override;
@@ -28,7 +32,7 @@ private:
     const Clock& clock_;
     StimulusSurface& surface_;
     std::function<void()> roundTrip_;
-    QTimer timer_;
+    QTimer* timer_;
 };
 
 } // namespace kelvora

@@ -31,8 +31,8 @@ bool IsMouseButtonEvent(const QEvent* event) {
 
 } // namespace
 
-PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface)
-    : clock_(clock), surface_(std::move(surface)) {
+PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObject* parent)
+    : QObject(parent), clock_(clock), surface_(std::move(surface)) {
     std::function<void()> roundTrip = [] {
     };
 #ifdef KELVORA_X11_PRESENT
@@ -48,7 +48,8 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface)
 #endif
     parts_.FrameOnset = presenter_ != nullptr;
     if (!presenter_) {
-        presenter_ = std::make_unique<FallbackPresenter>(clock_, surface_, std::move(roundTrip));
+        presenter_ =
+            std::make_unique<FallbackPresenter>(clock_, surface_, std::move(roundTrip), this);
     }
 }
 

@@ -21,7 +21,7 @@ namespace kelvora {
 // switched on, so that a start without it talks to nobody.
 class PreciseTiming final : public QObject {
 public:
-    PreciseTiming(const Clock& clock, StimulusSurface surface);
+    PreciseTiming(const Clock& clock, StimulusSurface surface, QObject* parent);
     ~PreciseTiming() override;
 
     const PreciseTimingParts& Parts() const { return parts_; }

@@ -234,5 +234,23 @@ TEST_F(PreciseTrialEngineTest, OnsetReportedTwiceCountsOnce) {
     EXPECT_EQ(engine.StimulusTimeMs(), 100.0);
 }
 
+TEST_F(PreciseTrialEngineTest, RunEndedInsideTheLeftPressesDispatchSchedulesNoOnset) {
+    const nanoseconds due = PressLeft();
+    // The previous trial's onset arrives, then the last measurement ends the run, all while the
+    // next left press dispatches its pending events.
+    view.onDispatch = [&] {
+        engine.StimulusPresented(due);
+        settings.NumberOfMeasurements = 0;
+        engine.MouseDown(MouseButton::Right, due + 300ms);
+    };
+    presenter.calls.clear();
+    engine.MouseDown(MouseButton::Left);
+    EXPECT_FALSE(view.runActive);
+    EXPECT_FALSE(view.circleVisible);
+    EXPECT_TRUE(presenter.calls.empty());
+    engine.StimulusPresented(due + 1s);
+    EXPECT_FALSE(view.circleVisible);
+}
+
 } // namespace
 } // namespace kelvora
