@@ -47,11 +47,15 @@ foreach(line IN LISTS lines)
     endif()
 endforeach()
 
-# Without the Qt libraries among its dependencies the package would not start on a clean system.
+# Without the Qt and X libraries among its dependencies the package would not start on a clean
+# system.
 execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Depends OUTPUT_VARIABLE depends
     COMMAND_ERROR_IS_FATAL ANY)
 if(NOT depends MATCHES "libqt6widgets6")
     message(FATAL_ERROR "Depends lacks the Qt widgets library: ${depends}")
+endif()
+if(NOT depends MATCHES "libxcb-present0")
+    message(FATAL_ERROR "Depends lacks the X Present extension's library: ${depends}")
 endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"

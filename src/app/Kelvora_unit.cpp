@@ -19,6 +19,7 @@
 #include "experiment/Captions.h"
 #include "experiment/ExperimentLayout.h"
 #include "graphics/ShapeDrawing.h"
+#include "platform/PreciseTiming.h"
 
 using kelvora::MouseButton;
 
@@ -141,6 +142,8 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::ShowVirtualMouseButtonsCheckBoxChange);
     connect(StimulurSLHColorPicker, &kelvora::SLHColorPicker::Changed, this,
             &TMainForm::StimulurSLHColorPickerChange);
+    connect(PreciseTimingCheckBox, &QCheckBox::toggled, this,
+            &TMainForm::PreciseTimingCheckBoxChange);
 }
 
 void TMainForm::FormShow() {
@@ -149,6 +152,7 @@ void TMainForm::FormShow() {
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     SetInstructionsCaption(std::string(kelvora::StartCaption));
     showMaximized();
+    AttachPreciseTiming();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -258,11 +262,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::FormMouseDown(QObject*, MouseButton Button, Qt::KeyboardModifiers, QPointF) {
-    engine->MouseDown(Button);
+    engine->MouseDown(Button, TakeInputStamp());
 }
 
 void TMainForm::FormMouseUp(QObject*, MouseButton Button, Qt::KeyboardModifiers, QPointF) {
-    engine->MouseUp(Button);
+    engine->MouseUp(Button, TakeInputStamp());
 }
 
 void TMainForm::BackgroundBlackPanelMouseDown(QObject* Sender, Qt::MouseButton Button,

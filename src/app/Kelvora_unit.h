@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@
 
 class QShortcut;
 class QTimer;
+namespace kelvora {
+class PreciseTiming;
+struct StimulusSurface;
+} // namespace kelvora
 // One pattern serves the three edits of the Options page.
 struct OptionsEditBinding;
 
@@ -91,6 +96,7 @@ public:
     void ShowFixationPointCheckBoxChange();
     void ShowVirtualMouseButtonsCheckBoxChange();
     void StimulurSLHColorPickerChange();
+    void PreciseTimingCheckBoxChange();
 
     // F11; Escape only leaves full screen.
     void ToggleFullScreen();
@@ -158,6 +164,11 @@ private:
     void EndRunFile();
     bool CloseLosesResults() const;
     void RunsFolderButtonClick();
+    // Precise timing.
+    kelvora::StimulusSurface ExperimentScreenSurface();
+    QImage RenderStimulusFrame(QPoint& nativeTopLeft);
+    void AttachPreciseTiming();
+    std::optional<std::chrono::nanoseconds> TakeInputStamp();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -209,6 +220,8 @@ private:
     std::optional<std::uint64_t> runFile;
     bool rowsNotCopied = false;
     std::unique_ptr<kelvora::RunFileWriter> runFileWriter;
+    // Made when precise timing is first switched on.
+    std::unique_ptr<kelvora::PreciseTiming> preciseTiming;
 };
 
 // The program's window, set before its creation steps run.

@@ -70,6 +70,8 @@ void TMainForm::LoadSettings() {
     SaveRunsCheckBox->setChecked(loaded.Switches.SaveRuns);
     RunsFolderEdit->setText(QString::fromUtf8(loaded.RunsFolder.data(),
                                               static_cast<qsizetype>(loaded.RunsFolder.size())));
+    PreciseTimingCheckBox->setChecked(loaded.Switches.PreciseTiming);
+    PreciseTimingCheckBoxChange();
     // The stimulus bitmap does not exist yet, so the change handler must not run.
     const QSignalBlocker detached(StimulurSLHColorPicker);
     StimulurSLHColorPicker->SetSelectedColor(loaded.StimulusColor);
@@ -82,6 +84,7 @@ void TMainForm::SaveSettings() {
         .AutoViewDataTable = AutoViewDataTableCheckBox->isChecked(),
         .ShowVirtualMouseButtons = ShowVirtualMouseButtonsCheckBox->isChecked(),
         .SaveRuns = SaveRunsCheckBox->isChecked(),
+        .PreciseTiming = PreciseTimingCheckBox->isChecked(),
     };
     // A save that cannot write keeps the old file whole and must not keep the window open.
     const QByteArray runsFolder = RunsFolderEdit->text().toUtf8();

@@ -102,9 +102,8 @@ kelvora::RunFileHeader TMainForm::RunHeaderNow() const {
     return header;
 }
 
-// Every run is timed the classic way: by the timer's tick and the handlers' stopwatches.
 bool TMainForm::PreciseTimingInForce() const {
-    return false;
+    return PreciseTimingCheckBox->isChecked();
 }
 
 void TMainForm::ShowRunsSavingFailure(std::uint64_t run, const QString& reason) {

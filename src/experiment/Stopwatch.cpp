@@ -11,14 +11,26 @@ void Stopwatch::Clear() {
 
 void Stopwatch::Start() {
     if (!running_) {
-        runStart_ = clock_.Now();
+        Start(clock_.Now());
+    }
+}
+
+void Stopwatch::Start(std::chrono::nanoseconds at) {
+    if (!running_) {
+        runStart_ = at;
         running_ = true;
     }
 }
 
 void Stopwatch::Stop() {
     if (running_) {
-        total_ += clock_.Now() - runStart_;
+        Stop(clock_.Now());
+    }
+}
+
+void Stopwatch::Stop(std::chrono::nanoseconds at) {
+    if (running_) {
+        total_ += at - runStart_;
         running_ = false;
     }
 }

@@ -15,8 +15,12 @@ public:
     void Clear();
     // Begins a run when stopped; does nothing while running.
     void Start();
+    // The same, with the run beginning at a moment of the clock taken elsewhere.
+    void Start(std::chrono::nanoseconds at);
     // Adds the current run to the total when running; does nothing while stopped.
     void Stop();
+    // The same, with the run ending at a moment of the clock taken elsewhere.
+    void Stop(std::chrono::nanoseconds at);
     // Total plus the current run so far, in seconds.
     double Elapsed() const;
     bool Running() const;

@@ -13,32 +13,86 @@ TrialEngine::TrialEngine(TrialView& view, const Clock& clock, const SettingsValu
     : view_(view), clock_(clock), settings_(settings), delayStopwatch_(clock),
       stimulusStopwatch_(clock), secondButtonStopwatch_(clock) {}
 
-void TrialEngine::MouseDown(MouseButton button) {
+void TrialEngine::MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp) {
     if (!view_.RunActive()) {
         return;
     }
     if (button == MouseButton::Left) {
         StartTrial();
     } else if (button == MouseButton::Right && stimulusTimeTaken_ && !secondButtonDone_) {
-        RecordMeasurement();
+        RecordMeasurement(stamp);
     }
 }
 
-void TrialEngine::MouseUp(MouseButton button) {
+void TrialEngine::MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp) {
     if (button != MouseButton::Left || !view_.RunActive()) {
         return;
+    }
+    if (trialPresenter_ != nullptr && firstButtonDown_) {
+        const std::chrono::nanoseconds release = StampOf(stamp);
+        if (!stimulusShown_) {
+            trialPresenter_->ReportShownStimulus();
+        }
+        // A release handled after the onset's report may still have come before that frame.
+        if (stimulusShown_ && release < onset_) {
+            stimulusShown_ = false;
+        }
+        stamp = release;
     }
     if (firstButtonDown_ && !stimulusShown_) {
         RejectEarlyRelease();
     } else {
-        TakeStimulusTime();
+        TakeStimulusTime(stamp);
     }
 }
 
 void TrialEngine::Tick() {
-    if (firstButtonDown_ && !stimulusShown_) {
+    if (firstButtonDown_ && !stimulusShown_ && trialPresenter_ == nullptr) {
         PollStimulusDelay();
     }
+}
+
+void TrialEngine::SetPresenter(StimulusPresenter* presenter) {
+    presenter_ = presenter;
+}
+
+void TrialEngine::StimulusPresented(std::chrono::nanoseconds onset) {
+    if (!onsetPending_) {
+        return;
+    }
+    onsetPending_ = false;
+    delayStopwatch_.Stop();
+    stimulusShown_ = true;
+    delayStopwatch_.Clear();
+    view_.SetCircleVisible(true);
+    onset_ = onset;
+    stimulusStopwatch_.Clear();
+    stimulusStopwatch_.Start(onset);
+    delayStopwatch_.Start();
+}
+
+void TrialEngine::ScheduleOnset() {
+    DropPendingOnset();
+    trialPresenter_ = presenter_;
+    // A run that ended inside this trial's dispatch gets no onset, as it gets no tick.
+    if (trialPresenter_ == nullptr || !view_.RunActive()) {
+        return;
+    }
+    const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(currentDelaySeconds_));
+    onsetPending_ = true;
+    trialPresenter_->PresentStimulusAt(clock_.Now() + delay);
+}
+
+void TrialEngine::DropPendingOnset() {
+    if (onsetPending_) {
+        onsetPending_ = false;
+        trialPresenter_->CancelStimulus();
+    }
+}
+
+std::chrono::nanoseconds TrialEngine::StampOf(std::optional<std::chrono::nanoseconds> stamp) const {
+    return stamp ? *stamp : clock_.Now();
 }
 
 void TrialEngine::RearmRun() {
@@ -70,6 +124,7 @@ void TrialEngine::StartTrial() {
     stimulusShown_ = false;
     secondButtonDone_ = false;
     stimulusTimeTaken_ = false;
+    ScheduleOnset();
 }
 
 void TrialEngine::PollStimulusDelay() {
@@ -86,6 +141,7 @@ void TrialEngine::PollStimulusDelay() {
 
 void TrialEngine::RejectEarlyRelease() {
     firstButtonDown_ = false;
+    DropPendingOnset();
     secondButtonStopwatch_.Stop();
     secondButtonStopwatch_.Clear();
     delayStopwatch_.Stop();
@@ -95,13 +151,20 @@ void TrialEngine::RejectEarlyRelease() {
     ReleaseTail();
 }
 
-void TrialEngine::TakeStimulusTime() {
+void TrialEngine::TakeStimulusTime(std::optional<std::chrono::nanoseconds> stamp) {
     const bool endsShownStimulus = stimulusShown_;
     firstButtonDown_ = false;
     stimulusShown_ = false;
-    stimulusStopwatch_.Stop();
-    secondButtonStopwatch_.Clear();
-    secondButtonStopwatch_.Start();
+    if (trialPresenter_ == nullptr) {
+        stimulusStopwatch_.Stop();
+        secondButtonStopwatch_.Clear();
+        secondButtonStopwatch_.Start();
+    } else {
+        const std::chrono::nanoseconds release = StampOf(stamp);
+        stimulusStopwatch_.Stop(release);
+        secondButtonStopwatch_.Clear();
+        secondButtonStopwatch_.Start(release);
+    }
     // A release with no stimulus shown (no trial under way) restarts the second-button stopwatch
     // all the same, but gives a right press nothing to record.
     stimulusTimeTaken_ = stimulusTimeTaken_ || endsShownStimulus;
@@ -114,8 +177,13 @@ void TrialEngine::ReleaseTail() {
     view_.RepaintInstructionsAndDispatch();
 }
 
-void TrialEngine::RecordMeasurement() {
-    secondButtonStopwatch_.Stop();
+void TrialEngine::RecordMeasurement(std::optional<std::chrono::nanoseconds> stamp) {
+    if (trialPresenter_ == nullptr) {
+        secondButtonStopwatch_.Stop();
+    } else {
+        secondButtonStopwatch_.Stop(StampOf(stamp));
+        DropPendingOnset();
+    }
     secondButtonTimeMs_ = MillisecondTime(secondButtonStopwatch_.Elapsed());
     view_.WriteMeasurementRow(measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_);
     view_.MeasurementRecorded({measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_,

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "experiment/Clock.h"
 #include "experiment/DelayDraw.h"
 #include "experiment/MouseButton.h"
+#include "experiment/StimulusPresenter.h"
 #include "experiment/Stopwatch.h"
 #include "experiment/TrialView.h"
 #include "settings/SettingsValues.h"
@@ -19,11 +22,17 @@ public:
     TrialEngine(const TrialEngine&) = delete;
     TrialEngine& operator=(const TrialEngine&) = delete;
 
-    // The window's mouse handlers; only the button counts.
-    void MouseDown(MouseButton button);
-    void MouseUp(MouseButton button);
+    // The window's mouse handlers; only the button counts. A trial timed by a presenter takes
+    // the moment of the input event when given, else reads the clock.
+    void MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp = {});
+    void MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp = {});
     // One tick of the 20 ms timer.
     void Tick();
+    // Trials started from now on show the circle through the presenter, which reports the
+    // onset; none polls the delay on the tick.
+    void SetPresenter(StimulusPresenter* presenter);
+    // The presenter's report: the frame with the circle reached the screen at onset.
+    void StimulusPresented(std::chrono::nanoseconds onset);
     // "Start new measurement": timer on, caption, table cleared, count 1, Experiment page.
     void RearmRun();
 
@@ -50,10 +59,13 @@ public:
 private:
     void StartTrial();
     void PollStimulusDelay();
+    void ScheduleOnset();
+    void DropPendingOnset();
+    std::chrono::nanoseconds StampOf(std::optional<std::chrono::nanoseconds> stamp) const;
     void RejectEarlyRelease();
-    void TakeStimulusTime();
+    void TakeStimulusTime(std::optional<std::chrono::nanoseconds> stamp);
     void ReleaseTail();
-    void RecordMeasurement();
+    void RecordMeasurement(std::optional<std::chrono::nanoseconds> stamp);
     void FinishRun();
     void ShowReactionTimes();
 
@@ -75,6 +87,12 @@ private:
     Stopwatch delayStopwatch_;
     Stopwatch stimulusStopwatch_;
     Stopwatch secondButtonStopwatch_;
+
+    StimulusPresenter* presenter_ = nullptr;
+    // The presenter of the trial under way, or of the last one.
+    StimulusPresenter* trialPresenter_ = nullptr;
+    bool onsetPending_ = false;
+    std::chrono::nanoseconds onset_{};
 };
 
 } // namespace kelvora

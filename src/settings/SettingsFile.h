@@ -28,6 +28,7 @@ struct SettingsSwitches {
     bool AutoViewDataTable = true;
     bool ShowVirtualMouseButtons = false;
     bool SaveRuns = true;
+    bool PreciseTiming = false;
 
     bool operator==(const SettingsSwitches&) const = default;
 };
@@ -61,6 +62,7 @@ inline constexpr std::array<BooleanSettingKey, 5> BooleanSettingKeys{{
     {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable, true},
     {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons, false},
     {"save_runs", &SettingsSwitches::SaveRuns, true},
+    {"precise_timing", &SettingsSwitches::PreciseTiming, false},
 }};
 
 struct LoadedSettings {

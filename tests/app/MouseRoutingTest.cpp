@@ -124,7 +124,8 @@ std::vector<OtherPageRow> OtherPagePresses() {
          {"TabItemOptions", "Label1", "Label4", "Label5", "DelayForStimulusShowupStartEdit",
           "Label2", "DelayForStimulusShowupEndEdit", "Label3", "Label6", "NumberOfMeasurementsEdit",
           "AutoViewDataTableCheckBox", "ShowInstructionsCheckBox", "ShowFixationPointCheckBox",
-          "ShowVirtualMouseButtonsCheckBox", "StimulusColorLabel", "StimulurSLHColorPicker"}},
+          "ShowVirtualMouseButtonsCheckBox", "StimulusColorLabel", "StimulurSLHColorPicker",
+          "PreciseTimingCheckBox", "PreciseTimingExplanationLabel", "PreciseTimingStatusLabel"}},
         {"TabItemAbout", {"AboutMemo"}},
     };
     std::vector<OtherPageRow> rows;

@@ -10,6 +10,7 @@
 
 #include "data/ResultsTable.h"
 #include "experiment/Clock.h"
+#include "experiment/StimulusPresenter.h"
 #include "experiment/TrialView.h"
 
 namespace kelvora::testing {
@@ -90,6 +91,27 @@ private:
     }
 
     FakeClock& clock_;
+};
+
+// Records what the engine asks of a presenter; a test reports the onset by hand.
+class FakePresenter final : public StimulusPresenter {
+public:
+    void PresentStimulusAt(std::chrono::nanoseconds dueAt) override {
+        calls.emplace_back("present");
+        due = dueAt;
+    }
+    void CancelStimulus() override { calls.emplace_back("cancel"); }
+    void ReportShownStimulus() override {
+        calls.emplace_back("report");
+        if (onReport) {
+            std::exchange(onReport, nullptr)();
+        }
+    }
+
+    std::optional<std::chrono::nanoseconds> due;
+    std::vector<std::string> calls;
+    // Runs once, when the engine asks for a completed presentation.
+    std::function<void()> onReport;
 };
 
 } // namespace kelvora::testing

@@ -76,5 +76,24 @@ TEST(Stopwatch, ClearStartStopElapsed) {
     }
 }
 
+TEST(Stopwatch, RunsBetweenMomentsTakenElsewhere) {
+    testing::FakeClock clock;
+    Stopwatch stopwatch(clock);
+    const auto t0 = clock.Now();
+    stopwatch.Start(t0 - 4ms);
+    // A second start, at a moment or on the clock, keeps the run's beginning.
+    stopwatch.Start(t0);
+    stopwatch.Start();
+    EXPECT_DOUBLE_EQ(stopwatch.Elapsed(), 0.004);
+    clock.Advance(10ms);
+    stopwatch.Stop(t0 + 3ms);
+    stopwatch.Stop(t0 + 9ms);
+    EXPECT_DOUBLE_EQ(stopwatch.Elapsed(), 0.007);
+    stopwatch.Start(t0 + 20ms);
+    stopwatch.Stop(t0 + 21ms);
+    EXPECT_DOUBLE_EQ(stopwatch.Elapsed(), 0.008);
+    EXPECT_FALSE(stopwatch.Running());
+}
+
 } // namespace
 } // namespace kelvora

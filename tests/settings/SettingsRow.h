@@ -26,7 +26,15 @@ struct SettingsRow {
     SettingsRow Switches(bool instructions, bool fixationPoint, bool autoView,
                          bool virtualButtons) const {
         SettingsRow row = *this;
-        row.Settings.Switches = {instructions, fixationPoint, autoView, virtualButtons};
+        row.Settings.Switches.ShowInstructions = instructions;
+        row.Settings.Switches.ShowFixationPoint = fixationPoint;
+        row.Settings.Switches.AutoViewDataTable = autoView;
+        row.Settings.Switches.ShowVirtualMouseButtons = virtualButtons;
+        return row;
+    }
+    SettingsRow PreciseTiming(bool value) const {
+        SettingsRow row = *this;
+        row.Settings.Switches.PreciseTiming = value;
         return row;
     }
     SettingsRow Runs(bool save, std::string folder) const {

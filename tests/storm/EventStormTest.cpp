@@ -56,7 +56,8 @@ QEvent::Type MouseEventType(StormEventKind kind) {
 }
 
 // A short delay and a small number of measurements, so that runs end and are re-armed often;
-// every other seed lets the end of a run switch to the Data page.
+// every other seed lets the end of a run switch to the Data page, every third times its trials
+// precisely (on this platform the fallback's own timer shows the circle).
 QByteArray SettingsFor(std::uint64_t seed) {
     return QByteArrayLiteral("[Kelvora]\n"
                              "delay_for_stimulus_showup_start=1\n"
@@ -64,7 +65,7 @@ QByteArray SettingsFor(std::uint64_t seed) {
                              "number_of_measurements=5\n"
                              "show_virtual_mouse_buttons=1\n"
                              "auto_view_data_table=") +
-           (seed % 2 == 0 ? "1\n" : "0\n");
+           (seed % 2 == 0 ? "1\n" : "0\n") + "precise_timing=" + (seed % 3 == 0 ? "1\n" : "0\n");
 }
 
 class EventStormTest : public ::testing::TestWithParam<std::uint64_t> {
@@ -129,6 +130,9 @@ void EventStormTest::SetUp() {
         targets.push_back(controls.back());
     }
     Control<QTimer>("Timer1")->installEventFilter(&realTicksDropped);
+    if (auto* onsetTimer = form->findChild<QTimer*>(QStringLiteral("PreciseOnsetTimer"))) {
+        onsetTimer->installEventFilter(&realTicksDropped);
+    }
     invariants = std::make_unique<StormInvariants>(*form, std::move(targets));
     invariants->Check();
     ASSERT_FALSE(invariants->Failure()) << *invariants->Failure();
@@ -197,18 +201,21 @@ void EventStormTest::DeliverMouse(const StormEvent& event) {
     }
 }
 
-// Only a running timer ticks.
+// Only a running timer ticks. Precise timing's onset timer, when waiting, fires with the tick:
+// the seed, not the machine's speed, decides when the circle shows.
 void EventStormTest::DeliverTick(const StormEvent& event) {
     clock.Advance(event.ClockStep);
-    auto* timer = Control<QTimer>("Timer1");
-    if (!timer->isActive()) {
-        return;
-    }
-    if (event.Posted) {
-        QCoreApplication::postEvent(timer, new StormTick(timer->timerId()));
-    } else {
-        StormTick tick(timer->timerId());
-        QCoreApplication::sendEvent(timer, &tick);
+    for (const char* name : {"Timer1", "PreciseOnsetTimer"}) {
+        auto* timer = form->findChild<QTimer*>(QString::fromLatin1(name));
+        if (timer == nullptr || !timer->isActive()) {
+            continue;
+        }
+        if (event.Posted) {
+            QCoreApplication::postEvent(timer, new StormTick(timer->timerId()));
+        } else {
+            StormTick tick(timer->timerId());
+            QCoreApplication::sendEvent(timer, &tick);
+        }
     }
 }
 

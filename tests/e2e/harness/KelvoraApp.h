@@ -27,9 +27,9 @@ public:
         std::filesystem::path logFile;
         // XDG_DATA_HOME of the program, below which it saves its runs; beside the configuration
         // when empty, never the user's own.
-        std::filesystem::path dataHome;
+        std::filesystem::path dataHome = {};
         // More variables for the program, such as the test hooks it reads.
-        std::map<std::string, std::string> environment;
+        std::map<std::string, std::string> environment = {};
     };
 
     // Starts the program and waits until its window is maximised and painted.
@@ -39,6 +39,7 @@ public:
     KelvoraApp& operator=(const KelvoraApp&) = delete;
 
     pid_t Pid() const { return process_->Pid(); }
+    WindowId Window() const { return window_; }
     // From the launch to the first sight of the maximised, painted window.
     std::chrono::nanoseconds StartUpTime() const { return startUpTime_; }
 

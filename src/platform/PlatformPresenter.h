@@ -1,0 +1,14 @@
+#pragma once
+
+#include "experiment/StimulusPresenter.h"
+
+namespace kelvora {
+
+// A presenter of a display platform.
+class PlatformPresenter : public StimulusPresenter {
+public:
+    // The window is shown: a presenter that learns the display's frames starts here.
+    virtual void AttachWindow() {}
+};
+
+} // namespace kelvora

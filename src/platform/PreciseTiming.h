@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+
+#include "experiment/Clock.h"
+#include "experiment/StimulusPresenter.h"
+#include "platform/PlatformPresenter.h"
+#include "platform/StimulusSurface.h"
+#include "timing/PreciseTimingStatus.h"
+
+class QWindow;
+
+namespace kelvora {
+
+// What the display platform gives for precise timing: a presenter that shows the circle at a
+// frame (or the fallback), and the moments of input events. Made when precise timing is first
+// switched on, so that a start without it talks to nobody.
+class PreciseTiming final : public QObject {
+public:
+    PreciseTiming(const Clock& clock, StimulusSurface surface, QObject* parent);
+    ~PreciseTiming() override;
+
+    const PreciseTimingParts& Parts() const { return parts_; }
+    StimulusPresenter& Presenter() { return *presenter_; }
+
+    // The window is shown: input events are stamped from now on, frames learnt.
+    void AttachWindow(QWindow* window);
+    // The moment of the mouse event being handled, taken once.
+    std::optional<std::chrono::nanoseconds> TakeInputStamp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const Clock& clock_;
+    StimulusSurface surface_;
+    PreciseTimingParts parts_;
+    std::unique_ptr<PlatformPresenter> presenter_;
+    QWindow* window_ = nullptr;
+    std::optional<std::chrono::nanoseconds> inputStamp_;
+};
+
+} // namespace kelvora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include "experiment/Clock.h"
+
+namespace kelvora {
+
+// Whether the server's event time is our clock in whole milliseconds: the time of a property
+// change on a window of our own, read between two readings of our clock. A few tries, so that
+// one slow round trip does not decide.
+bool ServerClockMatches(xcb_connection_t* connection, const Clock& clock);
+
+} // namespace kelvora

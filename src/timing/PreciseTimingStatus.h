@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace kelvora {
+
+// Which parts of precise timing the platform gives.
+struct PreciseTimingParts {
+    // The display reports when a frame with the disc was shown.
+    bool FrameOnset = false;
+    // Input events carry a server time that agrees with our clock.
+    bool EventStamps = false;
+
+    bool operator==(const PreciseTimingParts&) const = default;
+};
+
+// The one-line status of the Options page.
+std::string PreciseTimingStatusText(bool enabled, const PreciseTimingParts& parts);
+
+} // namespace kelvora

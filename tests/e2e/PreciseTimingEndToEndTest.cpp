@@ -1,0 +1,150 @@
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "E2eOptions.h"
+#include "KelvoraApp.h"
+#include "MonotonicClock.h"
+#include "PresentObserver.h"
+#include "SettingsFile.h"
+#include "TableText.h"
+#include "TemporaryFolder.h"
+#include "XServerSession.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The server stamps an injected event between the clock readings before and after its injection,
+// in whole milliseconds, and the program's stamp lies within that millisecond: the recorded times
+// must fall inside these brackets, however busy the machine.
+constexpr auto StampResolution = 1ms;
+// The simulated frame clock runs on the server's millisecond timer.
+constexpr double FrameGridToleranceMs = 5.0;
+// The fallback paints at the due moment; the observer sees it a poll later.
+constexpr double FallbackEarlyToleranceMs = 5.0;
+constexpr double FallbackLateToleranceMs = 10.0;
+constexpr auto DiscTimeout = 15s;
+constexpr auto FrameTimeout = 2s;
+
+struct ModeRow {
+    std::string name;
+    std::string preciseTiming;
+    std::map<std::string, std::string> environment;
+    // Whether the program presents the disc through the Present extension.
+    bool presents;
+    // Whether the times are checked here; the classic times have tests of their own.
+    bool timed;
+};
+
+class PreciseTimingEndToEnd : public testing::TestWithParam<ModeRow> {
+protected:
+    void SetUp() override {
+        artifacts_ = Options().artifacts / ("PreciseTiming_" + GetParam().name);
+        std::filesystem::remove_all(artifacts_);
+        std::filesystem::create_directories(artifacts_);
+        session_ = std::make_unique<XServerSession>(artifacts_);
+        WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
+                                               {"delay_for_stimulus_showup_start", "300"},
+                                               {"delay_for_stimulus_showup_end", "700"},
+                                               {"precise_timing", GetParam().preciseTiming}});
+        app_ = std::make_unique<KelvoraApp>(
+            *session_, KelvoraApp::Launch{Options().program, configHome_.Path(),
+                                          artifacts_ / "kelvora.log", GetParam().environment});
+        observer_ = std::make_unique<PresentObserver>(session_->DisplayName(), app_->Window());
+    }
+
+    void TearDown() override {
+        if (HasFailure() && app_) {
+            app_->SaveScreenshot(artifacts_ / "failure.png");
+        }
+        observer_.reset();
+        app_.reset();
+        session_.reset();
+    }
+
+    std::filesystem::path artifacts_;
+    TemporaryFolder configHome_;
+    std::unique_ptr<XServerSession> session_;
+    std::unique_ptr<KelvoraApp> app_;
+    std::unique_ptr<PresentObserver> observer_;
+};
+
+TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
+    const ModeRow& row = GetParam();
+    ASSERT_TRUE(observer_->Available()) << "the X server has no Present extension";
+    const auto gridStart = observer_->Frame(0, FrameTimeout);
+    ASSERT_TRUE(gridStart) << "no frame report";
+    observer_->TakePixmapPresentations();
+
+    app_->PressLeft();
+    const auto seen = app_->WaitForDisc(DiscTimeout);
+    ASSERT_TRUE(seen) << "the disc never showed";
+    std::this_thread::sleep_for(200ms);
+    const auto releasing = MonotonicNow();
+    const auto released = app_->ReleaseLeft();
+    std::this_thread::sleep_for(150ms);
+    const auto rightPressing = MonotonicNow();
+    const auto rightPressed = app_->PressRight();
+
+    const auto gridEnd = observer_->Frame(gridStart->msc + 90, FrameTimeout);
+    ASSERT_TRUE(gridEnd) << "no frame report";
+    const std::vector<PresentCompletion> presentations = observer_->TakePixmapPresentations();
+
+    app_->OpenPage(Page::Data);
+    const auto text = app_->CopyDataToClipboard();
+    ASSERT_TRUE(text) << "nothing on the clipboard";
+    const auto rows = ParseTableText(*text);
+    ASSERT_TRUE(rows && rows->size() == 1U) << *text;
+    const TableRow& recorded = rows->front();
+    if (!row.presents) {
+        EXPECT_TRUE(presentations.empty()) << "the disc came through the Present extension";
+    }
+    if (!row.timed) {
+        return;
+    }
+    EXPECT_GE(recorded.secondButtonMs, ToMilliseconds(rightPressing - released - StampResolution))
+        << *text;
+    EXPECT_LE(recorded.secondButtonMs, ToMilliseconds(rightPressed - releasing + StampResolution))
+        << *text;
+    if (!row.presents) {
+        const double sightToRelease = ToMilliseconds(released - *seen);
+        EXPECT_GE(recorded.stimulusMs, sightToRelease - FallbackEarlyToleranceMs) << *text;
+        EXPECT_LE(recorded.stimulusMs, sightToRelease + FallbackLateToleranceMs) << *text;
+        return;
+    }
+    ASSERT_EQ(presentations.size(), 1U) << "not one presentation of the disc";
+    const PresentCompletion& onset = presentations.front();
+    // The onset is the presentation's frame, on the grid the server reports around it.
+    ASSERT_GT(onset.msc, gridStart->msc);
+    ASSERT_LT(onset.msc, gridEnd->msc);
+    const auto period =
+        (gridEnd->ust - gridStart->ust) / static_cast<std::int64_t>(gridEnd->msc - gridStart->msc);
+    const auto onGrid =
+        gridStart->ust + period * static_cast<std::int64_t>(onset.msc - gridStart->msc);
+    EXPECT_NEAR(ToMilliseconds(onset.ust), ToMilliseconds(onGrid), FrameGridToleranceMs);
+    // The observer cannot see the disc before the server showed it.
+    EXPECT_LE(onset.ust, *seen + 1ms);
+    // Recorded from that frame to the release event, not to the handler.
+    EXPECT_GE(recorded.stimulusMs, ToMilliseconds(releasing - StampResolution - onset.ust))
+        << *text;
+    EXPECT_LE(recorded.stimulusMs, ToMilliseconds(released + StampResolution - onset.ust)) << *text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PreciseTimingEndToEnd,
+    testing::Values(
+        ModeRow{"PresentedAtAFrame", "1", {}, true, true},
+        ModeRow{"FallbackWithoutPresent", "1", {{"KELVORA_TEST_HIDE_PRESENT", "1"}}, false, true},
+        ModeRow{"OffPresentsNothing", "0", {}, false, false}),
+    [](const testing::TestParamInfo<ModeRow>& info) { return info.param.name; });
+
+} // namespace
+} // namespace kelvora::e2e

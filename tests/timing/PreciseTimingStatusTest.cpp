@@ -1,0 +1,48 @@
+#include "timing/PreciseTimingStatus.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+struct StatusRow {
+    std::string Name;
+    bool Enabled;
+    PreciseTimingParts Parts;
+    std::string Text;
+};
+
+class PreciseTimingStatus : public testing::TestWithParam<StatusRow> {};
+
+TEST_P(PreciseTimingStatus, SaysWhichPartsAreInForce) {
+    const StatusRow& row = GetParam();
+    EXPECT_EQ(PreciseTimingStatusText(row.Enabled, row.Parts), row.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreciseTimingStatus,
+    testing::Values(
+        StatusRow{"OffWhateverThePlatformGives",
+                  false,
+                  {true, true},
+                  "Off: the disc shows on the 20 ms tick, times are taken in the handlers."},
+        StatusRow{"Everything", true, {true, true}, "In force: frame onset, event stamps."},
+        StatusRow{"NoFrameReports",
+                  true,
+                  {false, true},
+                  "In force: fallback onset (timer and repaint; no frame reports), event stamps."},
+        StatusRow{"NoServerClock",
+                  true,
+                  {true, false},
+                  "In force: frame onset, handler stamps (no server clock that agrees)."},
+        StatusRow{"FallbackOnly",
+                  true,
+                  {false, false},
+                  "In force: fallback onset (timer and repaint; no frame reports), handler "
+                  "stamps (no server clock that agrees)."}),
+    [](const testing::TestParamInfo<StatusRow>& info) { return info.param.Name; });
+
+} // namespace
+} // namespace kelvora
