@@ -37,6 +37,12 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             good = ParseNumber(value, options.idleSeconds) && options.idleSeconds >= 0;
         } else if (name == "--seed") {
             good = ParseNumber(value, options.seed);
+        } else if (name == "--fps") {
+            good = ParseNumber(value, options.framesPerSecond) && options.framesPerSecond > 0;
+        } else if (name == "--a11y" && value.empty()) {
+            options.accessibility = true;
+        } else if (name == "--hidden" && value.empty()) {
+            options.hidden = true;
         } else {
             good = false;
         }
@@ -47,7 +53,7 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     }
     if (options.program.empty()) {
         std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
-                     " [--launches=N] [--idle=SECONDS] [--seed=N]\n";
+                     " [--launches=N] [--idle=SECONDS] [--seed=N] [--fps=N] [--a11y] [--hidden]\n";
         return std::nullopt;
     }
     return options;

@@ -14,9 +14,16 @@ struct BenchOptions {
     int launches = 10;
     int idleSeconds = 10;
     unsigned seed = 1;
+    // Xvfb's simulated frame rate; 0 leaves the server's own (60 Hz).
+    int framesPerSecond = 0;
+    // Qt's accessibility bridge on, with a session bus and the AT-SPI bus running.
+    bool accessibility = false;
+    // The instructions and the fixation point hidden instead of shown as by default.
+    bool hidden = false;
 };
 
-// --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N.
+// --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N,
+// --fps=N, --a11y, --hidden.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
 } // namespace kelvora::bench

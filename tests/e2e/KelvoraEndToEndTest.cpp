@@ -74,11 +74,11 @@ protected:
             return std::nullopt;
         }
         TrialMoments moments;
-        moments.seen = *seen;
+        moments.seen = seen->Midpoint();
         std::this_thread::sleep_for(reaction);
-        moments.released = app_->ReleaseLeft();
+        moments.released = app_->ReleaseLeft().Midpoint();
         std::this_thread::sleep_for(pause);
-        moments.rightPressed = app_->PressRight();
+        moments.rightPressed = app_->PressRight().Midpoint();
         return moments;
     }
 

@@ -133,16 +133,16 @@ void KelvoraApp::LocatePanel() {
     tabRowY_ = panel_.y - TabRowAbovePanel;
 }
 
-std::chrono::nanoseconds KelvoraApp::PressLeft() {
+Bracket KelvoraApp::PressLeft() {
     driver_.MovePointer(restX_, restY_);
     return driver_.PressButton(LeftButton);
 }
 
-std::chrono::nanoseconds KelvoraApp::ReleaseLeft() {
+Bracket KelvoraApp::ReleaseLeft() {
     return driver_.ReleaseButton(LeftButton);
 }
 
-std::chrono::nanoseconds KelvoraApp::PressRight() {
+Bracket KelvoraApp::PressRight() {
     driver_.MovePointer(restX_, restY_);
     const auto pressed = driver_.PressButton(RightButton);
     driver_.ReleaseButton(RightButton);
@@ -153,16 +153,21 @@ bool KelvoraApp::DiscVisible() {
     return NoneBlack(driver_.Capture({discProbeX_, discProbeY_, ProbeBlock, ProbeBlock}));
 }
 
-std::optional<std::chrono::nanoseconds> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
-    std::chrono::nanoseconds seen{};
+std::optional<Bracket> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
+    std::optional<std::chrono::nanoseconds> lastMissStarted;
+    Bracket appeared;
     const bool visible = WaitFor(
-        [this, &seen] {
-            const bool disc = DiscVisible();
-            seen = MonotonicNow();
-            return disc;
+        [this, &lastMissStarted, &appeared] {
+            const auto lookStarted = MonotonicNow();
+            if (!DiscVisible()) {
+                lastMissStarted = lookStarted;
+                return false;
+            }
+            appeared = {lastMissStarted.value_or(lookStarted), MonotonicNow()};
+            return true;
         },
         timeout, std::chrono::microseconds(500));
-    return visible ? std::optional(seen) : std::nullopt;
+    return visible ? std::optional(appeared) : std::nullopt;
 }
 
 bool KelvoraApp::ShowsExperimentPage() {

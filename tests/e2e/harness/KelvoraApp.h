@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Bracket.h"
 #include "ChildProcess.h"
 #include "Image.h"
 #include "XServerSession.h"
@@ -37,13 +38,14 @@ public:
     std::chrono::nanoseconds StartUpTime() const { return startUpTime_; }
 
     // Trial input on the black experiment screen, at a point away from everything drawn there.
-    // Each returns the moment the X server had taken the event.
-    std::chrono::nanoseconds PressLeft();
-    std::chrono::nanoseconds ReleaseLeft();
-    std::chrono::nanoseconds PressRight();
+    // Each returns the bracket in which the X server took the event.
+    Bracket PressLeft();
+    Bracket ReleaseLeft();
+    Bracket PressRight();
     bool DiscVisible();
-    // The moment the disc was first seen, polling the screen through the X server.
-    std::optional<std::chrono::nanoseconds> WaitForDisc(std::chrono::milliseconds timeout);
+    // Polls the screen through the X server; the disc appeared after the start of the last look
+    // that missed it and before the end of the first look that saw it.
+    std::optional<Bracket> WaitForDisc(std::chrono::milliseconds timeout);
 
     void OpenPage(Page page);
     bool ShowsExperimentPage();
