@@ -174,7 +174,7 @@ bool MeasureTrials(const BenchOptions& options, Mode mode, int count, e2e::XServ
         results.stimulusOffset.push_back(samples.stimulusOffset);
         results.onsetLateness.push_back(samples.onsetLateness);
         results.pressBracket.push_back(WidthMs(trial.leftPress));
-        results.appearanceBracket.push_back(WidthMs(trial.discAppeared));
+        results.appearanceBracket.push_back(WidthMs(trial.discAppeared.Bounds()));
         results.releaseBracket.push_back(WidthMs(trial.leftRelease));
         results.rightPressBracket.push_back(WidthMs(trial.rightPress));
     }

@@ -9,20 +9,37 @@ double Milliseconds(std::chrono::nanoseconds duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The later moment minus the earlier, from their midpoints.
-Sample Interval(const e2e::Bracket& from, const e2e::Bracket& to) {
-    return {Milliseconds(to.Midpoint() - from.Midpoint()), std::max(from.Width(), to.Width())};
+struct Moment {
+    std::chrono::nanoseconds estimate;
+    e2e::Bracket bounds;
+};
+
+Moment Injected(const e2e::Bracket& bracket) {
+    return {bracket.before, bracket};
+}
+
+Moment Seen(const e2e::Sighting& sighting) {
+    return {sighting.Estimate(), sighting.Bounds()};
+}
+
+// The later moment minus the earlier.
+Sample Interval(const Moment& from, const Moment& to) {
+    return {Milliseconds(to.estimate - from.estimate),
+            std::max(from.bounds.Width(), to.bounds.Width())};
 }
 
 } // namespace
 
 TrialSamples CompareTrial(const ObservedTrial& observed, const RecordedTrial& recorded,
                           std::chrono::milliseconds delay) {
-    Sample secondButton = Interval(observed.leftRelease, observed.rightPress);
+    const Moment pressed = Injected(observed.leftPress);
+    const Moment appeared = Seen(observed.discAppeared);
+    const Moment released = Injected(observed.leftRelease);
+    Sample secondButton = Interval(released, Injected(observed.rightPress));
     secondButton.valueMs = recorded.secondButtonMs - secondButton.valueMs;
-    Sample stimulus = Interval(observed.discAppeared, observed.leftRelease);
+    Sample stimulus = Interval(appeared, released);
     stimulus.valueMs = recorded.stimulusMs - stimulus.valueMs;
-    Sample onset = Interval(observed.leftPress, observed.discAppeared);
+    Sample onset = Interval(pressed, appeared);
     onset.valueMs -= Milliseconds(delay);
     return {secondButton, stimulus, onset};
 }

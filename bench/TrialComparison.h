@@ -8,10 +8,10 @@
 
 namespace kelvora::bench {
 
-// What the injector and the observer knew of one trial, each moment as the bracket it lies in.
+// What the injector and the observer knew of one trial, each moment with the bounds it lies in.
 struct ObservedTrial {
     e2e::Bracket leftPress;
-    e2e::Bracket discAppeared;
+    e2e::Sighting discAppeared;
     e2e::Bracket leftRelease;
     e2e::Bracket rightPress;
 };
@@ -37,7 +37,8 @@ struct TrialSamples {
     Sample onsetLateness;
 };
 
-// Each moment is taken at its bracket's midpoint.
+// An injected event counts at its bracket's before end, the disc's appearance halfway between the
+// looks.
 TrialSamples CompareTrial(const ObservedTrial& observed, const RecordedTrial& recorded,
                           std::chrono::milliseconds delay);
 

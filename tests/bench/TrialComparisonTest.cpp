@@ -15,14 +15,16 @@ Bracket Between(std::chrono::microseconds before, std::chrono::microseconds afte
     return {before, after};
 }
 
-// A trial whose brackets are 0.2 ms wide and centred on whole milliseconds: press at 1000, disc
-// at 2017, release at 2317, right press at 2517.
+// Press at 1000 ms, disc at 2017 (looks at 2016.7 and 2017.3), release at 2317, right press at
+// 2517; every injected bracket 0.2 ms wide, the looks' bounds 0.7 ms.
 ObservedTrial NarrowTrial() {
-    return {Between(999'900us, 1'000'100us), Between(2'016'900us, 2'017'100us),
-            Between(2'316'900us, 2'317'100us), Between(2'516'900us, 2'517'100us)};
+    return {Between(1'000'000us, 1'000'200us),
+            {Between(2'016'700us, 2'016'800us), Between(2'017'300us, 2'017'400us)},
+            Between(2'317'000us, 2'317'200us),
+            Between(2'517'000us, 2'517'200us)};
 }
 
-TEST(TrialComparison, FiguresRunBetweenTheBracketsMidpoints) {
+TEST(TrialComparison, FiguresAgainstTheObserversMoments) {
     struct Case {
         const char* name;
         RecordedTrial recorded;
@@ -39,35 +41,48 @@ TEST(TrialComparison, FiguresRunBetweenTheBracketsMidpoints) {
     }
 }
 
-TEST(TrialComparison, UnevenBracketCountsAtItsMidpointNotAtAnEnd) {
+TEST(TrialComparison, InjectedEventCountsAtItsRequestHoweverLateTheAnswer) {
     ObservedTrial trial = NarrowTrial();
-    // The server answered late: the event may have been taken anywhere in 2.3169 to 2.3199 s.
-    trial.leftRelease = Between(2'316'900us, 2'319'900us);
+    trial.leftRelease.after += 3ms;
     const TrialSamples samples = CompareTrial(trial, {300, 200}, 1000ms);
-    EXPECT_NEAR(samples.secondButtonError.valueMs, 1.4, 1e-9);
-    EXPECT_NEAR(samples.stimulusOffset.valueMs, -1.4, 1e-9);
+    EXPECT_NEAR(samples.secondButtonError.valueMs, 0, 1e-9);
+    EXPECT_NEAR(samples.stimulusOffset.valueMs, 0, 1e-9);
+    EXPECT_EQ(samples.secondButtonError.widestBracket, 3200us);
 }
 
-TEST(TrialComparison, EachFigureCarriesTheWidestBracketItRestsOn) {
+TEST(TrialComparison, DiscAppearsHalfwayBetweenTheRequestsOfTheTwoLooks) {
+    ObservedTrial trial = NarrowTrial();
+    // A slow answer to the look that saw the disc moves its bounds, not its read.
+    trial.discAppeared = {Between(2'016'000us, 2'016'100us), Between(2'017'000us, 2'017'900us)};
+    const TrialSamples samples = CompareTrial(trial, {300, 200}, 1000ms);
+    EXPECT_NEAR(samples.onsetLateness.valueMs, 16.5, 1e-9);
+    EXPECT_NEAR(samples.stimulusOffset.valueMs, -0.5, 1e-9);
+    EXPECT_EQ(samples.onsetLateness.widestBracket, 1900us);
+}
+
+TEST(TrialComparison, EachFigureCarriesTheWidestBoundsItRestsOn) {
     struct Case {
         const char* name;
-        Bracket ObservedTrial::*widened;
-        bool secondButton, stimulus, onset;
+        void (*widen)(ObservedTrial&);
+        std::chrono::microseconds secondButton, stimulus, onset;
     };
-    for (const Case& c : {Case{"left press", &ObservedTrial::leftPress, false, false, true},
-                          Case{"disc appearance", &ObservedTrial::discAppeared, false, true, true},
-                          Case{"left release", &ObservedTrial::leftRelease, true, true, false},
-                          Case{"right press", &ObservedTrial::rightPress, true, false, false}}) {
+    for (const Case& c :
+         {Case{"none", [](ObservedTrial&) {}, 200us, 700us, 700us},
+          Case{"left press", [](ObservedTrial& t) { t.leftPress.after += 3ms; }, 200us, 700us,
+               3200us},
+          Case{"disc appearance", [](ObservedTrial& t) { t.discAppeared.firstHit.after += 3ms; },
+               200us, 3700us, 3700us},
+          Case{"left release", [](ObservedTrial& t) { t.leftRelease.after += 3ms; }, 3200us, 3200us,
+               700us},
+          Case{"right press", [](ObservedTrial& t) { t.rightPress.after += 3ms; }, 3200us, 700us,
+               700us}}) {
         SCOPED_TRACE(c.name);
         ObservedTrial trial = NarrowTrial();
-        (trial.*c.widened).after += 3ms;
+        c.widen(trial);
         const TrialSamples samples = CompareTrial(trial, {300, 200}, 1000ms);
-        const auto expected = [](bool widened) {
-            return widened ? 3200us : 200us;
-        };
-        EXPECT_EQ(samples.secondButtonError.widestBracket, expected(c.secondButton));
-        EXPECT_EQ(samples.stimulusOffset.widestBracket, expected(c.stimulus));
-        EXPECT_EQ(samples.onsetLateness.widestBracket, expected(c.onset));
+        EXPECT_EQ(samples.secondButtonError.widestBracket, c.secondButton);
+        EXPECT_EQ(samples.stimulusOffset.widestBracket, c.stimulus);
+        EXPECT_EQ(samples.onsetLateness.widestBracket, c.onset);
     }
 }
 

@@ -74,11 +74,11 @@ protected:
             return std::nullopt;
         }
         TrialMoments moments;
-        moments.seen = seen->Midpoint();
+        moments.seen = seen->Estimate();
         std::this_thread::sleep_for(reaction);
-        moments.released = app_->ReleaseLeft().Midpoint();
+        moments.released = app_->ReleaseLeft().before;
         std::this_thread::sleep_for(pause);
-        moments.rightPressed = app_->PressRight().Midpoint();
+        moments.rightPressed = app_->PressRight().before;
         return moments;
     }
 

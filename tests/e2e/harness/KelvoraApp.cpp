@@ -153,21 +153,24 @@ bool KelvoraApp::DiscVisible() {
     return NoneBlack(driver_.Capture({discProbeX_, discProbeY_, ProbeBlock, ProbeBlock}));
 }
 
-std::optional<Bracket> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
-    std::optional<std::chrono::nanoseconds> lastMissStarted;
-    Bracket appeared;
+std::optional<Sighting> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
+    std::optional<Bracket> lastMiss;
+    Sighting sighting;
     const bool visible = WaitFor(
-        [this, &lastMissStarted, &appeared] {
-            const auto lookStarted = MonotonicNow();
-            if (!DiscVisible()) {
-                lastMissStarted = lookStarted;
+        [this, &lastMiss, &sighting] {
+            Bracket look;
+            look.before = MonotonicNow();
+            const bool disc = DiscVisible();
+            look.after = MonotonicNow();
+            if (!disc) {
+                lastMiss = look;
                 return false;
             }
-            appeared = {lastMissStarted.value_or(lookStarted), MonotonicNow()};
+            sighting = {lastMiss.value_or(look), look};
             return true;
         },
         timeout, std::chrono::microseconds(500));
-    return visible ? std::optional(appeared) : std::nullopt;
+    return visible ? std::optional(sighting) : std::nullopt;
 }
 
 bool KelvoraApp::ShowsExperimentPage() {

@@ -43,9 +43,9 @@ public:
     Bracket ReleaseLeft();
     Bracket PressRight();
     bool DiscVisible();
-    // Polls the screen through the X server; the disc appeared after the start of the last look
-    // that missed it and before the end of the first look that saw it.
-    std::optional<Bracket> WaitForDisc(std::chrono::milliseconds timeout);
+    // Polls the screen through the X server until it sees the disc. When the first look sees it
+    // already, that look stands for the last miss too: the disc may have been there before.
+    std::optional<Sighting> WaitForDisc(std::chrono::milliseconds timeout);
 
     void OpenPage(Page page);
     bool ShowsExperimentPage();
