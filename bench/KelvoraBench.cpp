@@ -3,7 +3,6 @@
 // idle.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
