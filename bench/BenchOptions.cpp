@@ -37,6 +37,12 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             good = ParseNumber(value, options.idleSeconds) && options.idleSeconds >= 0;
         } else if (name == "--seed") {
             good = ParseNumber(value, options.seed);
+        } else if (name == "--fps") {
+            good = ParseNumber(value, options.framesPerSecond) && options.framesPerSecond > 0;
+        } else if (name == "--a11y" && value.empty()) {
+            options.accessibility = true;
+        } else if (name == "--hidden" && value.empty()) {
+            options.hidden = true;
         } else if (name == "--save-runs") {
             good = value == "0" || value == "1";
             options.saveRuns = value == "1";
@@ -50,7 +56,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     }
     if (options.program.empty()) {
         std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
-                     " [--launches=N] [--idle=SECONDS] [--seed=N] [--save-runs=0|1]\n";
+                     " [--launches=N] [--idle=SECONDS] [--seed=N] [--fps=N] [--a11y] [--hidden]"
+                     " [--save-runs=0|1]\n";
         return std::nullopt;
     }
     return options;

@@ -14,12 +14,18 @@ struct BenchOptions {
     int launches = 10;
     int idleSeconds = 10;
     unsigned seed = 1;
-    // Whether the program saves the run to a file while it is measured.
+    // Xvfb's simulated frame rate; 0 leaves the server's own (60 Hz).
+    int framesPerSecond = 0;
+    // Qt's accessibility bridge on, with a session bus and the AT-SPI bus running.
+    bool accessibility = false;
+    // The instructions and the fixation point hidden instead of shown as by default.
+    bool hidden = false;
+    // Whether the program saves each run to a file while it is measured.
     bool saveRuns = true;
 };
 
 // --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N,
-// --save-runs=0|1.
+// --fps=N, --a11y, --hidden, --save-runs=0|1.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
 } // namespace kelvora::bench

@@ -1,9 +1,13 @@
-// Drives the built program as an independent observer would and reports how exactly it measures,
-// how fast it starts and what it costs while idle.
-#include <cstdio>
+// Drives the built program as an independent observer would and reports, for the classic and the
+// precise timing side by side, how exactly it measures, how fast it starts and what it costs while
+// idle.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,14 +16,15 @@
 
 #include <unistd.h>
 
+#include "AccessibilityBus.h"
 #include "BenchOptions.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "ProcessStatistics.h"
 #include "SettingsFile.h"
-#include "Statistics.h"
 #include "TableText.h"
 #include "TemporaryFolder.h"
+#include "TrialComparison.h"
 #include "XServerSession.h"
 
 namespace kelvora::bench {
@@ -28,22 +33,39 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::KelvoraApp;
 
-struct Figure {
-    std::string metric;
-    std::string unit;
-    Summary summary;
-    std::string target;
+enum class Mode { Classic, Precise };
+constexpr std::array<Mode, 2> Modes{Mode::Classic, Mode::Precise};
+constexpr std::array<const char*, 2> ModeNames{"classic", "precise"};
+
+std::size_t Index(Mode mode) {
+    return static_cast<std::size_t>(mode);
+}
+
+// Launches alternate between the modes every so many trials, so that a change in the machine's
+// load falls on both.
+constexpr int TrialsPerLaunch = 50;
+// A wider bracket leaves too much room for where the event really was.
+constexpr auto BracketLimit = 1ms;
+
+struct ModeResults {
+    std::vector<Sample> secondButtonError;
+    std::vector<Sample> stimulusOffset;
+    std::vector<Sample> onsetLateness;
+    std::vector<double> pressBracket;
+    std::vector<double> appearanceBracket;
+    std::vector<double> releaseBracket;
+    std::vector<double> rightPressBracket;
+    std::vector<double> startUps;
+    std::vector<double> residentMb;
+    std::vector<double> idleCpu;
 };
 
-// Each input moment is taken when XSync returns; the moment before the request bounds how long
-// the server took to answer, time in which it may already serve the program's reaction.
-struct Trial {
-    std::chrono::nanoseconds pressed{};
-    std::chrono::nanoseconds seen{};
-    std::chrono::nanoseconds releaseSent{};
-    std::chrono::nanoseconds released{};
-    std::chrono::nanoseconds rightPressSent{};
-    std::chrono::nanoseconds rightPressed{};
+using Results = std::array<ModeResults, 2>;
+
+struct Row {
+    std::string metric;
+    std::string unit;
+    std::array<FilteredSummary, 2> byMode;
 };
 
 double LoadAverage() {
@@ -57,81 +79,83 @@ std::chrono::milliseconds RandomMs(std::mt19937& random, int low, int high) {
     return std::chrono::milliseconds(std::uniform_int_distribution<int>(low, high)(random));
 }
 
-KelvoraApp::Launch LaunchIn(const BenchOptions& options, const e2e::TemporaryFolder& configHome,
-                            const std::filesystem::path& logs) {
-    return {options.program, configHome.Path(), logs / "kelvora.log", {}, {}};
+double WidthMs(const e2e::Bracket& bracket) {
+    return e2e::ToMilliseconds(bracket.Width());
 }
 
-// Start-up time and resident memory over several launches; idle CPU on the first one.
-void MeasureStartUp(const BenchOptions& options, e2e::XServerSession& session,
-                    const std::filesystem::path& logs, std::vector<Figure>& figures) {
-    std::vector<double> startUps;
-    std::vector<double> residentMb;
-    std::vector<double> idleCpu;
-    for (int launch = 0; launch < options.launches; ++launch) {
-        e2e::TemporaryFolder configHome;
-        KelvoraApp app(session, LaunchIn(options, configHome, logs));
-        startUps.push_back(e2e::ToMilliseconds(app.StartUpTime()));
-        std::this_thread::sleep_for(1s);
-        if (const auto kilobytes = e2e::ResidentKilobytes(app.Pid())) {
-            residentMb.push_back(static_cast<double>(*kilobytes) / 1024.0);
+// A settings folder for one launch in one mode.
+class LaunchSettings {
+public:
+    LaunchSettings(const BenchOptions& options, Mode mode, int measurements) {
+        const std::string delay = std::to_string(options.delayMs);
+        e2e::SettingsEntries entries{{"number_of_measurements", std::to_string(measurements)},
+                                     {"delay_for_stimulus_showup_start", delay},
+                                     {"delay_for_stimulus_showup_end", delay},
+                                     {"precise_timing", mode == Mode::Precise ? "1" : "0"},
+                                     {"save_runs", options.saveRuns ? "1" : "0"}};
+        if (options.hidden) {
+            entries.emplace_back("show_instructions", "0");
+            entries.emplace_back("show_fixation_point", "0");
         }
-        if (launch == 0 && options.idleSeconds > 0) {
-            const auto before = e2e::CpuSeconds(app.Pid());
-            const auto start = e2e::MonotonicNow();
-            std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-            const auto after = e2e::CpuSeconds(app.Pid());
-            const double wall = e2e::ToMilliseconds(e2e::MonotonicNow() - start) / 1000.0;
-            if (before && after) {
-                idleCpu.push_back(100.0 * (*after - *before) / wall);
-            }
+        e2e::WriteSettingsFile(configHome_.Path(), entries);
+    }
+
+    KelvoraApp::Launch For(const BenchOptions& options, const std::filesystem::path& logs) const {
+        return {options.program, configHome_.Path(), logs / "kelvora.log"};
+    }
+
+private:
+    e2e::TemporaryFolder configHome_;
+};
+
+// Start-up time and resident memory of one launch; idle CPU when asked for.
+void MeasureStartUp(const BenchOptions& options, Mode mode, bool measureIdle,
+                    e2e::XServerSession& session, const std::filesystem::path& logs,
+                    ModeResults& results) {
+    const LaunchSettings settings(options, mode, TrialsPerLaunch);
+    KelvoraApp app(session, settings.For(options, logs));
+    results.startUps.push_back(e2e::ToMilliseconds(app.StartUpTime()));
+    std::this_thread::sleep_for(1s);
+    if (const auto kilobytes = e2e::ResidentKilobytes(app.Pid())) {
+        results.residentMb.push_back(static_cast<double>(*kilobytes) / 1024.0);
+    }
+    if (measureIdle && options.idleSeconds > 0) {
+        const auto before = e2e::CpuSeconds(app.Pid());
+        const auto start = e2e::MonotonicNow();
+        std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+        const auto after = e2e::CpuSeconds(app.Pid());
+        const double wall = e2e::ToMilliseconds(e2e::MonotonicNow() - start) / 1000.0;
+        if (before && after) {
+            results.idleCpu.push_back(100.0 * (*after - *before) / wall);
         }
-        app.Close(10s);
     }
-    figures.push_back(
-        {"start-up to maximised, painted window", "ms", Summarise(startUps), "< 200"});
-    figures.push_back({"resident memory after start-up", "MB", Summarise(residentMb), "< 60"});
-    if (!idleCpu.empty()) {
-        figures.push_back(
-            {"CPU while idle on the Experiment page", "%", Summarise(idleCpu), "< 1"});
-    }
+    app.Close(10s);
 }
 
-// One run of trials with the delay fixed; the injector's moments against the program's table.
-bool MeasureTrials(const BenchOptions& options, e2e::XServerSession& session,
-                   const std::filesystem::path& logs, std::vector<Figure>& figures) {
-    e2e::TemporaryFolder configHome;
-    const std::string delay = std::to_string(options.delayMs);
-    e2e::WriteSettingsFile(configHome.Path(),
-                           {{"number_of_measurements", std::to_string(options.trials)},
-                            {"delay_for_stimulus_showup_start", delay},
-                            {"delay_for_stimulus_showup_end", delay},
-                            {"save_runs", options.saveRuns ? "1" : "0"}});
-    KelvoraApp app(session, LaunchIn(options, configHome, logs));
-    std::mt19937 random(options.seed);
-    std::vector<Trial> trials;
+// One launch's trials with the delay fixed; the observer's moments against the program's table.
+bool MeasureTrials(const BenchOptions& options, Mode mode, int count, e2e::XServerSession& session,
+                   const std::filesystem::path& logs, std::mt19937& random, ModeResults& results) {
+    const LaunchSettings settings(options, mode, count);
+    KelvoraApp app(session, settings.For(options, logs));
+    std::vector<ObservedTrial> trials;
     const auto discTimeout = std::chrono::milliseconds(options.delayMs) + 5s;
-    for (int number = 1; number <= options.trials; ++number) {
-        Trial trial;
-        trial.pressed = app.PressLeft();
-        const auto seen = app.WaitForDisc(discTimeout);
-        if (!seen) {
-            std::cerr << "trial " << number << ": the disc never showed\n";
+    for (int number = 1; number <= count; ++number) {
+        ObservedTrial trial;
+        trial.leftPress = app.PressLeft();
+        const auto appeared = app.WaitForDisc(discTimeout);
+        if (!appeared) {
+            std::cerr << ModeNames[Index(mode)] << " trial " << number
+                      << ": the disc never showed\n";
             app.SaveScreenshot(logs / "no-disc.png");
             return false;
         }
-        trial.seen = *seen;
+        trial.discAppeared = *appeared;
         std::this_thread::sleep_for(RandomMs(random, 150, 400));
-        trial.releaseSent = e2e::MonotonicNow();
-        trial.released = app.ReleaseLeft();
+        trial.leftRelease = app.ReleaseLeft();
         std::this_thread::sleep_for(RandomMs(random, 100, 300));
-        trial.rightPressSent = e2e::MonotonicNow();
-        trial.rightPressed = app.PressRight();
+        trial.rightPress = app.PressRight();
         trials.push_back(trial);
         std::this_thread::sleep_for(RandomMs(random, 50, 150));
-        if (number % 20 == 0) {
-            std::cerr << number << " trials\n";
-        }
     }
     app.OpenPage(e2e::Page::Data);
     const auto text = app.CopyDataToClipboard();
@@ -141,32 +165,44 @@ bool MeasureTrials(const BenchOptions& options, e2e::XServerSession& session,
         app.SaveScreenshot(logs / "table.png");
         return false;
     }
-    std::vector<double> secondButtonError;
-    std::vector<double> stimulusOffset;
-    std::vector<double> onsetLateness;
-    std::vector<double> releaseRoundTrip;
-    std::vector<double> rightPressRoundTrip;
     for (std::size_t i = 0; i < trials.size(); ++i) {
-        const Trial& trial = trials[i];
-        secondButtonError.push_back((*rows)[i].secondButtonMs -
-                                    e2e::ToMilliseconds(trial.rightPressed - trial.released));
-        stimulusOffset.push_back((*rows)[i].stimulusMs -
-                                 e2e::ToMilliseconds(trial.released - trial.seen));
-        onsetLateness.push_back(e2e::ToMilliseconds(trial.seen - trial.pressed) - options.delayMs);
-        releaseRoundTrip.push_back(e2e::ToMilliseconds(trial.released - trial.releaseSent));
-        rightPressRoundTrip.push_back(
-            e2e::ToMilliseconds(trial.rightPressed - trial.rightPressSent));
+        const ObservedTrial& trial = trials[i];
+        const TrialSamples samples =
+            CompareTrial(trial, {(*rows)[i].stimulusMs, (*rows)[i].secondButtonMs},
+                         std::chrono::milliseconds(options.delayMs));
+        results.secondButtonError.push_back(samples.secondButtonError);
+        results.stimulusOffset.push_back(samples.stimulusOffset);
+        results.onsetLateness.push_back(samples.onsetLateness);
+        results.pressBracket.push_back(WidthMs(trial.leftPress));
+        results.appearanceBracket.push_back(WidthMs(trial.discAppeared.Bounds()));
+        results.releaseBracket.push_back(WidthMs(trial.leftRelease));
+        results.rightPressBracket.push_back(WidthMs(trial.rightPress));
     }
-    figures.push_back({"second-button error", "ms", Summarise(secondButtonError),
-                       "median within 0.3, p99 within 1"});
-    figures.push_back({"stimulus-time offset", "ms", Summarise(stimulusOffset), "-"});
-    figures.push_back({"onset lateness", "ms", Summarise(onsetLateness), "p99 within 22"});
-    figures.push_back(
-        {"injector: left release, send to XSync", "ms", Summarise(releaseRoundTrip), "-"});
-    figures.push_back(
-        {"injector: right press, send to XSync", "ms", Summarise(rightPressRoundTrip), "-"});
     app.Close(10s);
     return true;
+}
+
+std::vector<Row> Rows(const Results& results) {
+    const auto narrow = [&results](std::vector<Sample> ModeResults::*samples) {
+        return std::array{SummariseNarrow(results[0].*samples, BracketLimit),
+                          SummariseNarrow(results[1].*samples, BracketLimit)};
+    };
+    const auto all = [&results](std::vector<double> ModeResults::*values) {
+        return std::array{FilteredSummary{Summarise(results[0].*values), 0},
+                          FilteredSummary{Summarise(results[1].*values), 0}};
+    };
+    return {
+        {"second-button error", "ms", narrow(&ModeResults::secondButtonError)},
+        {"stimulus-time offset", "ms", narrow(&ModeResults::stimulusOffset)},
+        {"onset lateness", "ms", narrow(&ModeResults::onsetLateness)},
+        {"bracket: left press", "ms", all(&ModeResults::pressBracket)},
+        {"bracket: disc appearance", "ms", all(&ModeResults::appearanceBracket)},
+        {"bracket: left release", "ms", all(&ModeResults::releaseBracket)},
+        {"bracket: right press", "ms", all(&ModeResults::rightPressBracket)},
+        {"start-up to painted window", "ms", all(&ModeResults::startUps)},
+        {"resident memory after start-up", "MB", all(&ModeResults::residentMb)},
+        {"CPU while idle", "%", all(&ModeResults::idleCpu)},
+    };
 }
 
 std::string Fixed(double value) {
@@ -175,29 +211,122 @@ std::string Fixed(double value) {
     return text.str();
 }
 
-void Report(const std::vector<Figure>& figures, const BenchOptions& options, long cores,
+int ServerFramesPerSecond(const BenchOptions& options) {
+    return options.framesPerSecond > 0 ? options.framesPerSecond : 60;
+}
+
+// A figure, or the mark of one that could not be taken.
+std::string Shown(double value, bool none, const char* noneMark = "-") {
+    return none ? noneMark : Fixed(value);
+}
+
+std::string Condition(const BenchOptions& options) {
+    std::ostringstream text;
+    text << (options.hidden ? "instructions and fixation point hidden"
+                            : "instructions and fixation point shown")
+         << ", accessibility bridge " << (options.accessibility ? "on" : "off") << ", Xvfb at "
+         << ServerFramesPerSecond(options) << " Hz";
+    return text.str();
+}
+
+void Report(const std::vector<Row>& rows, const BenchOptions& options, long cores,
             double loadBefore, double loadAfter) {
-    std::cout << "Kelvora benchmark: " << options.trials << " trials, delay " << options.delayMs
-              << " ms, " << options.launches << " launches; " << cores << " cores, load average "
-              << loadBefore << " before, " << loadAfter << " after\n\n";
-    std::cout << std::left << std::setw(40) << "metric" << std::setw(5) << "unit" << std::right
-              << std::setw(6) << "n" << std::setw(10) << "median" << std::setw(10) << "p95"
-              << std::setw(10) << "p99" << std::setw(10) << "max"
-              << "  target\n";
+    std::cout << "Kelvora benchmark: " << options.trials << " trials per mode, delay "
+              << options.delayMs << " ms, " << options.launches << " launches per mode; "
+              << Condition(options) << "; " << cores << " cores, load average " << loadBefore
+              << " before, " << loadAfter << " after\n"
+              << "The first three rows keep the trials whose brackets are all narrower than "
+              << BracketLimit.count() << " ms; \"out\" counts the others.\n\n";
+    constexpr int MetricWidth = 36;
+    constexpr int CountWidth = 6;
+    constexpr int OutWidth = 5;
+    constexpr int FigureWidth = 9;
+    constexpr int ModeWidth = CountWidth + OutWidth + 4 * FigureWidth + 2;
+    const auto columns = [](const std::string& count, const std::string& out,
+                            const std::array<std::string, 4>& figures) {
+        std::cout << std::setw(CountWidth) << count << std::setw(OutWidth) << out;
+        for (const auto& figure : figures) {
+            std::cout << std::setw(FigureWidth) << figure;
+        }
+        std::cout << "  ";
+    };
+    std::cout << std::left << std::setw(MetricWidth) << "" << std::setw(ModeWidth) << ModeNames[0]
+              << ModeNames[1] << '\n'
+              << std::setw(MetricWidth) << "metric" << std::right;
+    for (std::size_t mode = 0; mode < Modes.size(); ++mode) {
+        columns("n", "out", {"median", "p95", "p99", "max"});
+    }
+    std::cout << '\n';
     std::ofstream csv(options.csv);
-    csv << "metric,unit,count,median,p95,p99,max,target,cores,load_before,load_after\n";
-    for (const Figure& figure : figures) {
-        const Summary& s = figure.summary;
-        std::cout << std::left << std::setw(40) << figure.metric << std::setw(5) << figure.unit
-                  << std::right << std::setw(6) << s.count << std::setw(10) << Fixed(s.median)
-                  << std::setw(10) << Fixed(s.p95) << std::setw(10) << Fixed(s.p99) << std::setw(10)
-                  << Fixed(s.maximum) << "  " << figure.target << '\n';
-        csv << '"' << figure.metric << "\"," << figure.unit << ',' << s.count << ','
-            << Fixed(s.median) << ',' << Fixed(s.p95) << ',' << Fixed(s.p99) << ','
-            << Fixed(s.maximum) << ",\"" << figure.target << "\"," << cores << ',' << loadBefore
-            << ',' << loadAfter << '\n';
+    csv << "metric,unit,mode,count,left_out,median,p95,p99,max,trials,fps,a11y,hidden,cores,"
+           "load_before,load_after\n";
+    for (const Row& row : rows) {
+        std::cout << std::left << std::setw(MetricWidth) << row.metric + " (" + row.unit + ")"
+                  << std::right;
+        for (std::size_t mode = 0; mode < Modes.size(); ++mode) {
+            const FilteredSummary& figure = row.byMode[mode];
+            const Summary& s = figure.summary;
+            const bool none = s.count == 0;
+            columns(std::to_string(s.count), std::to_string(figure.leftOut),
+                    {Shown(s.median, none), Shown(s.p95, none), Shown(s.p99, none),
+                     Shown(s.maximum, none)});
+            csv << '"' << row.metric << "\"," << row.unit << ',' << ModeNames[mode] << ','
+                << s.count << ',' << figure.leftOut << ',' << Shown(s.median, none, "") << ','
+                << Shown(s.p95, none, "") << ',' << Shown(s.p99, none, "") << ','
+                << Shown(s.maximum, none, "") << ',' << options.trials << ','
+                << ServerFramesPerSecond(options) << ',' << options.accessibility << ','
+                << options.hidden << ',' << cores << ',' << loadBefore << ',' << loadAfter << '\n';
+        }
+        std::cout << '\n';
     }
     std::cout << "\nCSV: " << options.csv.string() << '\n';
+}
+
+// The program finds the AT-SPI bus through the session bus only when asked to; without the
+// condition it gets neither.
+void SetProgramEnvironment(const AccessibilityBus* bus) {
+    if (bus != nullptr) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus->SessionAddress().c_str(), 1);
+        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    }
+}
+
+bool Measure(const BenchOptions& options, const std::filesystem::path& logs, Results& results) {
+    std::unique_ptr<AccessibilityBus> bus;
+    if (options.accessibility) {
+        bus = std::make_unique<AccessibilityBus>(logs);
+    }
+    SetProgramEnvironment(bus.get());
+    std::vector<std::string> serverOptions;
+    if (options.framesPerSecond > 0) {
+        serverOptions = {"-fakescreenfps", std::to_string(options.framesPerSecond)};
+    }
+    e2e::XServerSession session(logs, serverOptions);
+    // Both modes see the same reaction times and pauses.
+    std::array<std::mt19937, 2> random{std::mt19937(options.seed), std::mt19937(options.seed)};
+    for (int done = 0; done < options.trials; done += TrialsPerLaunch) {
+        const int count = std::min(TrialsPerLaunch, options.trials - done);
+        for (const Mode mode : Modes) {
+            if (!MeasureTrials(options, mode, count, session, logs, random[Index(mode)],
+                               results[Index(mode)])) {
+                return false;
+            }
+        }
+        if (bus && done == 0 && !bus->BridgeConnected()) {
+            std::cerr << "no accessibility bridge reached the AT-SPI bus\n";
+            return false;
+        }
+        std::cerr << done + count << " trials per mode\n";
+    }
+    for (int launch = 0; launch < options.launches; ++launch) {
+        for (const Mode mode : Modes) {
+            MeasureStartUp(options, mode, launch == 0, session, logs, results[Index(mode)]);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -215,13 +344,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path logs =
             std::filesystem::absolute(options->csv).parent_path() / "bench-logs";
         std::filesystem::create_directories(logs);
-        e2e::XServerSession session(logs);
-        std::vector<bench::Figure> figures;
-        if (!bench::MeasureTrials(*options, session, logs, figures)) {
+        bench::Results results;
+        if (!bench::Measure(*options, logs, results)) {
             return 1;
         }
-        bench::MeasureStartUp(*options, session, logs, figures);
-        bench::Report(figures, *options, cores, loadBefore, bench::LoadAverage());
+        bench::Report(bench::Rows(results), *options, cores, loadBefore, bench::LoadAverage());
     } catch (const std::exception& error) {
         std::cerr << "benchmark failed: " << error.what() << '\n';
         return 1;

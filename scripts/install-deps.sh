@@ -6,7 +6,8 @@ what=${1:-build}
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev
                 libxcb1-dev libxcb-present-dev)
 test_packages=(libgtest-dev xvfb xauth openbox xdotool xclip libx11-dev libxtst-dev x11-utils
-               imagemagick optipng desktop-file-utils appstream file)
+               imagemagick optipng desktop-file-utils appstream file dbus-daemon dbus-bin
+               at-spi2-core)
 packages=("${build_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 

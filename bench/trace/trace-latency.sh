@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the timing benchmark under perf with probes on the program's engine entry points, on the
-# injector's X calls and on a few places in Qt, then splits each latency into its parts
+# injector's X calls, on a few places in Qt and on the X server's input path, then splits each
+# latency into its parts
 # (latency_breakdown.py).
 #   bench/trace/trace-latency.sh BUILD_DIR [benchmark options]
 # Needs perf (Debian: linux-perf) and root or kernel.perf_event_paranoid <= -1 for uprobes.
@@ -31,7 +32,7 @@ probe() { # BINARY NAME SYMBOL [SUFFIX]
     fi
     perf probe -q -x "$1" -a "$2=$at${4:-}"
 }
-groups="probe_kelvora probe_kelvora_bench probe_libQt6XcbQpa probe_libQt6Gui"
+groups="probe_kelvora probe_kelvora_bench probe_libQt6XcbQpa probe_libQt6Gui probe_Xvfb"
 remove_probes() {
     for group in $groups; do perf probe -q -d "$group:*" 2>/dev/null || true; done
 }
@@ -60,16 +61,24 @@ probe "$gui" paint _ZN13QBackingStore10beginPaintERK7QRegion
 probe "$gui" pointer _ZN7QCursor3posEPK7QScreen
 probe "$gui" pointer _ZN7QCursor3posEPK7QScreen %return
 probe "$gui" flush _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint %return
+# The X server taking an injected button event (XTest makes it, with its time stamp, and delivers
+# it within the request) and writing an event to a client: its type and XInput 2's event type.
+xvfb=$(command -v Xvfb)
+probe "$xvfb" take GetPointerEvents ' type=%dx:s32 button=%cx:u32'
+probe "$xvfb" deliver WriteEventsToClient ' kind=+0(%dx):u8 evtype=+8(%dx):u16'
 
 work=$build_dir/bench/trace
 mkdir -p "$work"
 perf record -q -k CLOCK_MONOTONIC -a -e 'probe_kelvora:*' -e 'probe_kelvora_bench:*' \
-    -e 'probe_libQt6XcbQpa:*' -e 'probe_libQt6Gui:*' \
+    -e 'probe_libQt6XcbQpa:*' -e 'probe_libQt6Gui:*' -e 'probe_Xvfb:*' \
     -o "$work/perf.data" -- "$bench" --kelvora="$program" --csv="$work/kelvora-bench.csv" "$@" \
     >"$work/bench.txt"
 cat "$work/bench.txt"
-perf script -i "$work/perf.data" -F time,event,trace --ns >"$work/probes.txt" 2>/dev/null
+# With the processes and their forks, so that the breakdown keeps only the benchmark and what it
+# started: other Qt programs and X servers on the machine hit the same probes.
+perf script -i "$work/perf.data" --show-task-events -F comm,pid,time,event,trace --ns \
+    >"$work/probes.txt" 2>/dev/null
 # The delay the benchmark used, as its report states it.
-delay=$(sed -n 's/.* trials, delay \([0-9]*\) ms.*/\1/p' "$work/bench.txt")
+delay=$(sed -n 's/^Kelvora benchmark: .*, delay \([0-9]*\) ms.*/\1/p' "$work/bench.txt")
 echo
 python3 "$here/latency_breakdown.py" "$work/probes.txt" "$delay"

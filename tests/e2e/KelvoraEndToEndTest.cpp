@@ -132,11 +132,11 @@ protected:
             return std::nullopt;
         }
         TrialMoments moments;
-        moments.seen = *seen;
+        moments.seen = seen->Estimate();
         std::this_thread::sleep_for(reaction);
-        moments.released = app_->ReleaseLeft();
+        moments.released = app_->ReleaseLeft().before;
         std::this_thread::sleep_for(pause);
-        moments.rightPressed = app_->PressRight();
+        moments.rightPressed = app_->PressRight().before;
         return moments;
     }
 

@@ -136,16 +136,16 @@ void KelvoraApp::LocatePanel() {
     tabRowY_ = panel_.y - TabRowAbovePanel;
 }
 
-std::chrono::nanoseconds KelvoraApp::PressLeft() {
+Bracket KelvoraApp::PressLeft() {
     driver_.MovePointer(restX_, restY_);
     return driver_.PressButton(LeftButton);
 }
 
-std::chrono::nanoseconds KelvoraApp::ReleaseLeft() {
+Bracket KelvoraApp::ReleaseLeft() {
     return driver_.ReleaseButton(LeftButton);
 }
 
-std::chrono::nanoseconds KelvoraApp::PressRight() {
+Bracket KelvoraApp::PressRight() {
     driver_.MovePointer(restX_, restY_);
     const auto pressed = driver_.PressButton(RightButton);
     driver_.ReleaseButton(RightButton);
@@ -156,16 +156,24 @@ bool KelvoraApp::DiscVisible() {
     return NoneBlack(driver_.Capture({discProbeX_, discProbeY_, ProbeBlock, ProbeBlock}));
 }
 
-std::optional<std::chrono::nanoseconds> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
-    std::chrono::nanoseconds seen{};
+std::optional<Sighting> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
+    std::optional<Bracket> lastMiss;
+    Sighting sighting;
     const bool visible = WaitFor(
-        [this, &seen] {
+        [this, &lastMiss, &sighting] {
+            Bracket look;
+            look.before = MonotonicNow();
             const bool disc = DiscVisible();
-            seen = MonotonicNow();
-            return disc;
+            look.after = MonotonicNow();
+            if (!disc) {
+                lastMiss = look;
+                return false;
+            }
+            sighting = {lastMiss.value_or(look), look};
+            return true;
         },
         timeout, std::chrono::microseconds(500));
-    return visible ? std::optional(seen) : std::nullopt;
+    return visible ? std::optional(sighting) : std::nullopt;
 }
 
 bool KelvoraApp::ShowsExperimentPage() {

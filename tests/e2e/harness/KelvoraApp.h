@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Bracket.h"
 #include "ChildProcess.h"
 #include "Image.h"
 #include "XServerSession.h"
@@ -44,13 +45,14 @@ public:
     std::chrono::nanoseconds StartUpTime() const { return startUpTime_; }
 
     // Trial input on the black experiment screen, at a point away from everything drawn there.
-    // Each returns the moment the X server had taken the event.
-    std::chrono::nanoseconds PressLeft();
-    std::chrono::nanoseconds ReleaseLeft();
-    std::chrono::nanoseconds PressRight();
+    // Each returns the bracket in which the X server took the event.
+    Bracket PressLeft();
+    Bracket ReleaseLeft();
+    Bracket PressRight();
     bool DiscVisible();
-    // The moment the disc was first seen, polling the screen through the X server.
-    std::optional<std::chrono::nanoseconds> WaitForDisc(std::chrono::milliseconds timeout);
+    // Polls the screen through the X server until it sees the disc. When the first look sees it
+    // already, that look stands for the last miss too: the disc may have been there before.
+    std::optional<Sighting> WaitForDisc(std::chrono::milliseconds timeout);
 
     // A key by its X keysym name, to whatever has the keyboard focus.
     void PressKey(const std::string& keysymName);

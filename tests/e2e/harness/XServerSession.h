@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "XDriver.h"
@@ -13,8 +14,10 @@ namespace kelvora::e2e {
 // windows are really maximised and activated. Ends both when destroyed.
 class XServerSession {
 public:
-    // Logs of the server and the window manager go into this folder.
-    explicit XServerSession(const std::filesystem::path& logFolder);
+    // Logs of the server and the window manager go into this folder; the server options are
+    // added to Xvfb's command line (such as -fakescreenfps 120).
+    explicit XServerSession(const std::filesystem::path& logFolder,
+                            const std::vector<std::string>& serverOptions = {});
     ~XServerSession();
     XServerSession(const XServerSession&) = delete;
     XServerSession& operator=(const XServerSession&) = delete;

@@ -193,22 +193,26 @@ void XDriver::MovePointer(int x, int y) {
     XSync(display_, False);
 }
 
-void XDriver::FakeButton(unsigned button, bool down) {
+// The server takes a fake event before it answers the XSync that follows it in the same stream,
+// so the event's moment lies inside the bracket.
+Bracket XDriver::FakeButton(unsigned button, bool down) {
+    Bracket bracket;
+    bracket.before = MonotonicNow();
     XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
     XSync(display_, False);
+    bracket.after = MonotonicNow();
+    return bracket;
 }
 
-std::chrono::nanoseconds XDriver::PressButton(unsigned button) {
-    FakeButton(button, true);
-    return MonotonicNow();
+Bracket XDriver::PressButton(unsigned button) {
+    return FakeButton(button, true);
 }
 
-std::chrono::nanoseconds XDriver::ReleaseButton(unsigned button) {
-    FakeButton(button, false);
-    return MonotonicNow();
+Bracket XDriver::ReleaseButton(unsigned button) {
+    return FakeButton(button, false);
 }
 
-std::chrono::nanoseconds XDriver::ClickButton(unsigned button) {
+Bracket XDriver::ClickButton(unsigned button) {
     const auto pressed = PressButton(button);
     ReleaseButton(button);
     return pressed;

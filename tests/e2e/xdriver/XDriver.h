@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Bracket.h"
 #include "Image.h"
 
 // Xlib's own header defines macros (None, Bool, Status) that clash with other code; keep it out.
@@ -41,11 +42,11 @@ public:
 
     // Sends nothing when the pointer is already there, so the program sees no extra motion.
     void MovePointer(int x, int y);
-    // Buttons as X numbers them: 1 left, 3 right. Return the monotonic time right after the
-    // server has processed the event.
-    std::chrono::nanoseconds PressButton(unsigned button);
-    std::chrono::nanoseconds ReleaseButton(unsigned button);
-    std::chrono::nanoseconds ClickButton(unsigned button);
+    // Buttons as X numbers them: 1 left, 3 right. Each returns once the server has processed the
+    // event, with the monotonic readings around the request; a click returns its press's.
+    Bracket PressButton(unsigned button);
+    Bracket ReleaseButton(unsigned button);
+    Bracket ClickButton(unsigned button);
     // Keys by their X keysym names ("Tab", "a", "2"); modifiers held around the key.
     void TapKey(const std::string& keysymName, const std::vector<std::string>& modifiers = {});
     void TypeText(const std::string& text);
@@ -54,7 +55,7 @@ public:
     Rgb Pixel(int x, int y);
 
 private:
-    void FakeButton(unsigned button, bool down);
+    Bracket FakeButton(unsigned button, bool down);
     void FakeKey(const std::string& keysymName, bool down);
     unsigned long InternAtom(const char* name);
     std::string WindowTitle(WindowId window);
