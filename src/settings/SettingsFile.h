@@ -56,7 +56,7 @@ inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
      DefaultDelayForStimulusShowupEnd, 0, 1000000},
 }};
 
-inline constexpr std::array<BooleanSettingKey, 5> BooleanSettingKeys{{
+inline constexpr std::array<BooleanSettingKey, 6> BooleanSettingKeys{{
     {"show_instructions", &SettingsSwitches::ShowInstructions, true},
     {"show_fixation_point", &SettingsSwitches::ShowFixationPoint, true},
     {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable, true},

@@ -109,7 +109,7 @@ const std::vector<ControlRow> ControlRows{
      "Folder for the run files (empty: the default folder)",
      Kept::Left},
     {"RunsFolderEdit", "QLineEdit", {3, 488, 380, 23}, "", Kept::Column},
-    {"RunsFolderButton", "QPushButton", {388, 488, 30, 23}, "...", Kept::Column},
+    {"RunsFolderButton", "QPushButton", {388, 488, 30, 23}, "...", Kept::Left},
     {"PreciseTimingCheckBox", "QCheckBox", {256, 152, 104, 19}, "Precise timing", Kept::Corner},
     {"PreciseTimingExplanationLabel",
      "QLabel",
@@ -121,7 +121,7 @@ const std::vector<ControlRow> ControlRows{
      {256, 176, 378, 45},
      "Off: the disc shows on the 20 ms tick, times are taken in the handlers.",
      Kept::Corner},
-    {"RunsSavingStatusLabel", "QLabel", {264, 56, 360, 60}, ""},
+    {"RunsSavingStatusLabel", "QLabel", {264, 56, 360, 60}, "", Kept::Corner},
     {"AboutMemo", "QPlainTextEdit", {0, 0, 634, 428}, ""},
 };
 

@@ -55,9 +55,12 @@ protected:
                                                {"delay_for_stimulus_showup_start", "300"},
                                                {"delay_for_stimulus_showup_end", "700"},
                                                {"precise_timing", GetParam().preciseTiming}});
-        app_ = std::make_unique<KelvoraApp>(
-            *session_, KelvoraApp::Launch{Options().program, configHome_.Path(),
-                                          artifacts_ / "kelvora.log", GetParam().environment});
+        app_ =
+            std::make_unique<KelvoraApp>(*session_, KelvoraApp::Launch{Options().program,
+                                                                       configHome_.Path(),
+                                                                       artifacts_ / "kelvora.log",
+                                                                       {},
+                                                                       GetParam().environment});
         observer_ = std::make_unique<PresentObserver>(session_->DisplayName(), app_->Window());
     }
 
@@ -89,10 +92,11 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     ASSERT_TRUE(seen) << "the disc never showed";
     std::this_thread::sleep_for(200ms);
     const auto releasing = MonotonicNow();
-    const auto released = app_->ReleaseLeft();
+    // The observer's own moments: the request sent before, the answer back after.
+    const auto released = app_->ReleaseLeft().after;
     std::this_thread::sleep_for(150ms);
     const auto rightPressing = MonotonicNow();
-    const auto rightPressed = app_->PressRight();
+    const auto rightPressed = app_->PressRight().after;
 
     const auto gridEnd = observer_->Frame(gridStart->msc + 90, FrameTimeout);
     ASSERT_TRUE(gridEnd) << "no frame report";
@@ -115,7 +119,7 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     EXPECT_LE(recorded.secondButtonMs, ToMilliseconds(rightPressed - releasing + StampResolution))
         << *text;
     if (!row.presents) {
-        const double sightToRelease = ToMilliseconds(released - *seen);
+        const double sightToRelease = ToMilliseconds(released - seen->firstHit.after);
         EXPECT_GE(recorded.stimulusMs, sightToRelease - FallbackEarlyToleranceMs) << *text;
         EXPECT_LE(recorded.stimulusMs, sightToRelease + FallbackLateToleranceMs) << *text;
         return;
@@ -131,7 +135,7 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
         gridStart->ust + period * static_cast<std::int64_t>(onset.msc - gridStart->msc);
     EXPECT_NEAR(ToMilliseconds(onset.ust), ToMilliseconds(onGrid), FrameGridToleranceMs);
     // The observer cannot see the disc before the server showed it.
-    EXPECT_LE(onset.ust, *seen + 1ms);
+    EXPECT_LE(onset.ust, seen->firstHit.after + 1ms);
     // Recorded from that frame to the release event, not to the handler.
     EXPECT_GE(recorded.stimulusMs, ToMilliseconds(releasing - StampResolution - onset.ust))
         << *text;
