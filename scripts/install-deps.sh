@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-build}
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev)
 test_packages=(libgtest-dev xvfb xauth openbox xdotool xclip libx11-dev libxtst-dev x11-utils
-               imagemagick optipng desktop-file-utils appstream file)
+               imagemagick optipng desktop-file-utils appstream file clang-tidy)
 packages=("${build_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 
