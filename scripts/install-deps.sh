@@ -7,7 +7,7 @@ build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 libxcb1-dev libxcb-present-dev)
 test_packages=(libgtest-dev xvfb xauth openbox xdotool xclip libx11-dev libxtst-dev x11-utils
                imagemagick optipng desktop-file-utils appstream file dbus-daemon dbus-bin
-               at-spi2-core)
+               at-spi2-core clang-tidy)
 packages=("${build_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 

@@ -38,7 +38,7 @@ protected:
         return VirtualButton(standsFor, {[this](MouseButton b) { Forwarded("down", b); },
                                          [this](MouseButton b) { Forwarded("up", b); },
                                          [this](const ButtonFace& face) {
-                                             log.push_back("face");
+                                             log.emplace_back("face");
                                              shown = face;
                                          }});
     }

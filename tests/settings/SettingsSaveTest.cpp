@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SettingsSaveFailing,
     testing::Values(FailureRow{"ReadOnlyFile",
                                [](const fs::path& folder) {
-                                   const fs::path path = OldFileIn(folder);
+                                   fs::path path = OldFileIn(folder);
                                    fs::permissions(path, fs::perms::owner_read);
                                    return path;
                                },

@@ -219,7 +219,7 @@ std::string RandomBytes(unsigned seed, std::size_t size) {
 
 std::string TwentyMegabytes() {
     std::string text = "[Kelvora]\r\nshow_fixation_point=0\r\n\r\n[Notes]\r\n";
-    for (int line = 0; text.size() < 20 * 1024 * 1024; ++line) {
+    for (int line = 0; text.size() < std::size_t{20} * 1024 * 1024; ++line) {
         text += "note" + std::to_string(line) + "=The quick brown fox jumps over the lazy dog\r\n";
     }
     return text;

@@ -34,6 +34,7 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> result;
+    result.reserve(texts.size() + 1);
     for (auto& text : texts) {
         result.push_back(text.data());
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include <stdlib.h>
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX, declared here
 
 namespace kelvora::e2e {
 

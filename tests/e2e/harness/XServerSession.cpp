@@ -38,7 +38,7 @@ std::string ReadDisplayName(int descriptor, std::chrono::milliseconds timeout) {
 // replays it: each press would pass through the window manager before the program, a release not.
 // Without mouse bindings presses and releases take the same road; new windows still get the focus.
 std::filesystem::path WriteWindowManagerConfig(const std::filesystem::path& folder) {
-    const auto path = folder / "openbox-rc.xml";
+    auto path = folder / "openbox-rc.xml";
     std::ofstream file(path);
     file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
