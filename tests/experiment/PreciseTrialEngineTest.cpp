@@ -176,14 +176,14 @@ TEST_F(PreciseTrialEngineTest, ReleaseWithNoFrameShownCancelsThePresentation) {
     EXPECT_FALSE(view.circleVisible);
 }
 
-TEST_F(PreciseTrialEngineTest, RightPressWhileWaitingCancelsThePresentation) {
+TEST_F(PreciseTrialEngineTest, RightPressWhileWaitingLeavesThePresentationAlone) {
     const nanoseconds due = PressLeft();
     clock.now = due - 1s;
     engine.MouseDown(MouseButton::Right, due - 1s);
-    EXPECT_EQ(presenter.calls, (Calls{"present", "cancel"}));
-    EXPECT_EQ(Row(1), (Cells{"1", "0", "0"}));
+    EXPECT_EQ(presenter.calls, (Calls{"present"}));
+    EXPECT_EQ(Row(1), (Cells{"", "", ""}));
     engine.StimulusPresented(due);
-    EXPECT_FALSE(view.circleVisible);
+    EXPECT_TRUE(view.circleVisible);
 }
 
 TEST_F(PreciseTrialEngineTest, NewLeftPressDropsThePendingPresentationAndSchedulesAnew) {
@@ -236,14 +236,15 @@ TEST_F(PreciseTrialEngineTest, OnsetReportedTwiceCountsOnce) {
 
 TEST_F(PreciseTrialEngineTest, RunEndedInsideTheLeftPressesDispatchSchedulesNoOnset) {
     const nanoseconds due = PressLeft();
-    // The previous trial's onset arrives, then the last measurement ends the run, all while the
-    // next left press dispatches its pending events.
+    // The previous trial's onset arrives, its release and the last measurement end the run, all
+    // while the next left press dispatches its pending events.
     view.onDispatch = [&] {
         engine.StimulusPresented(due);
+        engine.MouseUp(MouseButton::Left, due + 200ms);
         settings.NumberOfMeasurements = 0;
         engine.MouseDown(MouseButton::Right, due + 300ms);
+        presenter.calls.clear();
     };
-    presenter.calls.clear();
     engine.MouseDown(MouseButton::Left);
     EXPECT_FALSE(view.runActive);
     EXPECT_FALSE(view.circleVisible);

@@ -89,7 +89,15 @@ StormInvariants::VirtualButtonTrack* StormInvariants::TrackOf(const QObject* rec
     return nullptr;
 }
 
+// Seen however deeply nested: a stimulus may show and be released between two checks.
+void StormInvariants::NoteStimulus(const QObject* receiver, const QEvent* event) {
+    if (form.Engine().StimulusShown() || (receiver == circle && event->type() == QEvent::Show)) {
+        stimulusSeenSinceCheck = true;
+    }
+}
+
 void StormInvariants::EventStarts(QObject* receiver, QEvent* event) {
+    NoteStimulus(receiver, event);
     if (!IsStormTarget(receiver, event)) {
         return;
     }
@@ -106,6 +114,7 @@ void StormInvariants::EventStarts(QObject* receiver, QEvent* event) {
 }
 
 void StormInvariants::EventEnds(QObject* receiver, QEvent* event) {
+    NoteStimulus(receiver, event);
     if (!IsStormTarget(receiver, event)) {
         return;
     }
@@ -146,7 +155,7 @@ std::optional<std::string> StormInvariants::RunViolation() {
     const std::int32_t number = engine.MeasurementNumber();
     const std::int32_t measurements = form.Settings().NumberOfMeasurements;
     const bool active = timer->isActive();
-    if (engine.StimulusShown()) {
+    if (engine.StimulusShown() || std::exchange(stimulusSeenSinceCheck, false)) {
         stimulusInTrial = true;
     } else if (engine.FirstButtonDown()) {
         stimulusInTrial = false; // a trial still waiting for its stimulus has shown none

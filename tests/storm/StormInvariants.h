@@ -71,6 +71,7 @@ private:
 
     bool IsStormTarget(const QObject* receiver, const QEvent* event) const;
     VirtualButtonTrack* TrackOf(const QObject* receiver);
+    void NoteStimulus(const QObject* receiver, const QEvent* event);
     std::optional<std::string> RunViolation();
     std::optional<std::string> TableViolation() const;
     std::optional<std::string> VirtualButtonViolation() const;
@@ -93,6 +94,7 @@ private:
     bool stimulusShown = false;
     // A stimulus was shown in the trial under way and has given no row yet.
     bool stimulusInTrial = false;
+    bool stimulusSeenSinceCheck = false;
     bool rearmExpected = false;
     std::optional<std::string> failure;
     StormCoverage coverage;
