@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not C++
 
 #include "E2eOptions.h"
 #include "KelvoraApp.h"
