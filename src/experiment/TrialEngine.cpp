@@ -88,6 +88,7 @@ void TrialEngine::RejectEarlyRelease() {
     delayStopwatch_.Stop();
     delayStopwatch_.Clear();
     view_.SetInstructionsCaption(std::string(EarlyReleaseCaption));
+    view_.EarlyReleaseRejected();
     ReleaseTail();
 }
 

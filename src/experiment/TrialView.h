@@ -28,6 +28,8 @@ public:
     virtual void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                                      double secondButtonTimeMs) = 0;
     virtual void ClearDataTable() = 0;
+    // A left release before the stimulus has just cancelled the trial.
+    virtual void EarlyReleaseRejected() = 0;
 
     // The user's regional decimal separator, as read last (UTF-8).
     virtual std::string DecimalSeparator() const = 0;
