@@ -3,7 +3,8 @@
 set -euo pipefail
 
 what=${1:-build}
-build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev)
+build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
+                libgl-dev dpkg-dev)
 test_packages=(libgtest-dev xvfb xauth openbox xdotool xclip libx11-dev libxtst-dev x11-utils
                imagemagick optipng desktop-file-utils appstream file)
 packages=("${build_packages[@]}")

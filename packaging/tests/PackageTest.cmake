@@ -31,9 +31,11 @@ endforeach()
 # Without the Qt libraries among its dependencies the package would not start on a clean system.
 execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Depends OUTPUT_VARIABLE depends
     COMMAND_ERROR_IS_FATAL ANY)
-if(NOT depends MATCHES "libqt6widgets6")
-    message(FATAL_ERROR "Depends lacks the Qt widgets library: ${depends}")
-endif()
+foreach(library IN ITEMS libqt6widgets6 libqt6charts6)
+    if(NOT depends MATCHES "${library}")
+        message(FATAL_ERROR "Depends lacks the Qt library ${library}: ${depends}")
+    endif()
+endforeach()
 
 execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"
     COMMAND_ERROR_IS_FATAL ANY)

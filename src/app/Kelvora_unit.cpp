@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -57,8 +58,12 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
         QMessageBox::information(this, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Ok);
     };
+    OpenUrl = [](const QUrl& folder) {
+        QDesktopServices::openUrl(folder);
+    };
     ConnectHandlers();
     FormCreate();
+    ShowRunSummary();
     Timer1->start();
 }
 
@@ -89,6 +94,7 @@ void TMainForm::FormCreate() {
 void TMainForm::ConnectHandlers() {
     BackgroundBlackPanel->installEventFilter(this);
     InstructionsLabel->installEventFilter(this);
+    TabItemData->installEventFilter(this);
     for (QLineEdit* edit : {DelayForStimulusShowupStartEdit, DelayForStimulusShowupEndEdit,
                             NumberOfMeasurementsEdit}) {
         edit->installEventFilter(this);
@@ -118,6 +124,9 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::ClearDataTableButtonClick);
     connect(CopyDataToClipboardButton, &QPushButton::clicked, this,
             &TMainForm::CopyDataToClipboardButtonClick);
+    connect(CopySummaryButton, &QPushButton::clicked, this, &TMainForm::CopySummaryButtonClick);
+    connect(OpenRunsFolderButton, &QPushButton::clicked, this,
+            &TMainForm::OpenRunsFolderButtonClick);
     connect(ShowInstructionsCheckBox, &QCheckBox::toggled, this,
             &TMainForm::ShowInstructionsCheckBoxChange);
     connect(ShowFixationPointCheckBox, &QCheckBox::toggled, this,
@@ -174,6 +183,7 @@ void TMainForm::FormResize() {
     leftVirtualButton->SetCenter(layout.LeftButtonCenter);
     rightVirtualButton->SetCenter(layout.RightButtonCenter);
     DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
+    LayOutDataPage();
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
     RepaintInstructionsAndDispatch();
 }
@@ -181,6 +191,7 @@ void TMainForm::FormResize() {
 void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
+        ShowRunSummary();
     }
     QMainWindow::changeEvent(event);
 }
@@ -229,6 +240,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (const OptionsEditBinding* binding = OptionsEditFor(watched)) {
         return OptionsEditEvent(*binding, event);
+    }
+    // The page learns its new size only after the window's own resize.
+    if (watched == TabItemData && event->type() == QEvent::Resize) {
+        LayOutDataPage();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -435,10 +450,14 @@ void TMainForm::ShowPage(kelvora::Page page) {
 void TMainForm::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                                     double secondButtonTimeMs) {
     dataTable.WriteMeasurementRow(row, stimulusTimeMs, secondButtonTimeMs, decimalSeparator);
+    runStatistics.Record(row, stimulusTimeMs, secondButtonTimeMs);
+    ShowRunSummary();
 }
 
 void TMainForm::ClearDataTable() {
     dataTable.ClearDataTable();
+    runStatistics.Clear();
+    ShowRunSummary();
 }
 
 std::string TMainForm::DecimalSeparator() const {

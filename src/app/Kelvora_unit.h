@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QString>
+#include <QUrl>
 
 #include "app/ResultsTableModel.h"
 #include "app/widgets/AutoSizedLabel.h"
@@ -18,6 +19,7 @@
 #include "experiment/TrialView.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "results/RunStatistics.h"
 #include "settings/OptionsRules.h"
 #include "settings/SettingsValues.h"
 #include "ui_TMainForm.h"
@@ -39,6 +41,8 @@ public:
 
     // Every refusal on the Options page goes through here; tests answer it in advance.
     std::function<void(const QString& text)> ShowMessage;
+    // Hands a folder to the desktop's file manager; tests see the call instead.
+    std::function<void(const QUrl& folder)> OpenUrl;
 
     void FormShow();
 
@@ -80,6 +84,8 @@ public:
     void Timer1Timer();
     void ClearDataTableButtonClick();
     void CopyDataToClipboardButtonClick();
+    void CopySummaryButtonClick();
+    void OpenRunsFolderButtonClick();
 
     void ShowInstructionsCheckBoxChange();
     void ShowFixationPointCheckBoxChange();
@@ -101,6 +107,8 @@ public:
     const kelvora::TrialEngine& Engine() const { return *engine; }
     const kelvora::SettingsValues& Settings() const { return settings; }
     const QString& IniFilePathText() const { return IniFilePath; }
+    // Where the runs are kept: the user's data folder, made when it is opened.
+    QString RunsFolder() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +138,8 @@ private:
     void ExitOptionsEdit(kelvora::OptionsEdit edit);
     void OptionsEditKeyDown(kelvora::OptionsEdit edit, int& key);
     void ShowVirtualButtonFace(kelvora::ImageControl* image, const kelvora::ButtonFace& face);
+    void ShowRunSummary();
+    void LayOutDataPage();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -142,6 +152,7 @@ private:
     void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                              double secondButtonTimeMs) override;
     void ClearDataTable() override;
+    void EarlyReleaseRejected() override;
     std::string DecimalSeparator() const override;
 
     kelvora::SteadyClock steadyClock;
@@ -150,6 +161,8 @@ private:
     std::unique_ptr<kelvora::TrialEngine> engine;
     QTimer* Timer1 = nullptr;
     ResultsTableModel dataTable;
+    // The figures and the plot follow the table's rows.
+    kelvora::RunStatistics runStatistics;
     std::optional<kelvora::AutoSizedLabel> instructionsCaption;
     std::optional<kelvora::StimulusImages> bitmaps;
     std::string decimalSeparator = ".";
