@@ -63,7 +63,6 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     };
     ConnectHandlers();
     FormCreate();
-    ShowRunSummary();
     Timer1->start();
 }
 
@@ -102,6 +101,11 @@ void TMainForm::ConnectHandlers() {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == TabItemOptions) {
             TabItemOptionsShow();
+        }
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabItemData) {
+            TabItemDataShow();
         }
     });
     using kelvora::ImageControl;

@@ -93,6 +93,7 @@ public:
     void StimulurSLHColorPickerChange();
 
     void TabItemOptionsShow();
+    void TabItemDataShow();
     void DelayForStimulusShowupStartEditEnter();
     void DelayForStimulusShowupStartEditExit();
     void DelayForStimulusShowupStartEditKeyDown(int& Key);
@@ -163,6 +164,7 @@ private:
     ResultsTableModel dataTable;
     // The figures and the plot follow the table's rows.
     kelvora::RunStatistics runStatistics;
+    bool runSummaryShown = false;
     std::optional<kelvora::AutoSizedLabel> instructionsCaption;
     std::optional<kelvora::StimulusImages> bitmaps;
     std::string decimalSeparator = ".";

@@ -45,10 +45,23 @@ void TMainForm::EarlyReleaseRejected() {
     ShowRunSummary();
 }
 
+// Redrawing the figures and the plot takes milliseconds, too long between two trials: a hidden
+// Data page catches up when it is shown.
 void TMainForm::ShowRunSummary() {
+    runSummaryShown = false;
+    if (PageControl1->currentWidget() == TabItemData) {
+        TabItemDataShow();
+    }
+}
+
+void TMainForm::TabItemDataShow() {
+    if (runSummaryShown) {
+        return;
+    }
     RunStatisticsView->ShowRows(
         kelvora::BuildSummaryRows(runStatistics, decimalSeparator, MissingFigureShown));
     RunPlotView->ShowRun(runStatistics);
+    runSummaryShown = true;
 }
 
 // The table keeps its place; the participant field and its buttons follow the two buttons on

@@ -36,7 +36,19 @@ constexpr int FigureRows = 6;
 
 class DataSummaryTest : public MainFormTest {
 protected:
+    // Trials happen on the Experiment page, figures are read on the Data page.
+    void Trial(std::chrono::microseconds stimulus, std::chrono::microseconds secondButton) {
+        ShowPage("TabItemExperiment");
+        RunSteppedTrial(stimulus, secondButton);
+    }
+
+    void EarlyRelease() {
+        ShowPage("TabItemExperiment");
+        ReleaseEarly();
+    }
+
     ShownFigures Shown() {
+        ShowPage("TabItemData");
         const auto* grid = Control<kelvora::RunStatisticsGrid>("RunStatisticsView");
         ShownFigures shown;
         for (int row = 1; row <= FigureRows; ++row) {
@@ -55,6 +67,7 @@ protected:
     }
 
     QList<QPointF> SeriesPoints(const char* name) {
+        ShowPage("TabItemData");
         const QChart& chart = Control<kelvora::RunPlot>("RunPlotView")->Chart();
         for (QAbstractSeries* series : chart.series()) {
             if (series->objectName() == QLatin1String(name)) {
@@ -81,15 +94,15 @@ TEST_F(DataSummaryTest, FiguresFollowTheRowsAndANewRunEmptiesThem) {
     ExpectShown(NoFigures);
     EXPECT_EQ(Control<kelvora::RunStatisticsGrid>("RunStatisticsView")->Text(0, 1), "Stimulus");
 
-    RunSteppedTrial(250ms, 150ms);
+    Trial(250ms, 150ms);
     // One row has no spread.
     ExpectShown(
         {{"1", "250", "250", Dash, "250", "250"}, {"1", "150", "150", Dash, "150", "150"}, "0"});
 
-    ReleaseEarly();
+    EarlyRelease();
     EXPECT_EQ(Shown().EarlyReleases, "1");
-    RunSteppedTrial(300ms, 170ms);
-    RunSteppedTrial(200ms, 160ms);
+    Trial(300ms, 170ms);
+    Trial(200ms, 160ms);
     ASSERT_EQ(Cell(1, 3), "200");
     ExpectShown(
         {{"3", "250", "250", "50", "200", "300"}, {"3", "160", "160", "10", "150", "170"}, "1"});
@@ -105,8 +118,8 @@ TEST_F(DataSummaryTest, FiguresAndSummaryTakeTheCommaOfTheRegionalSettings) {
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(&Form(), &change);
 
-    RunSteppedTrial(250500us, 150250us);
-    RunSteppedTrial(251500us, 150750us);
+    Trial(250500us, 150250us);
+    Trial(251500us, 150750us);
     ExpectShown({{"2", "251", "251", "0,707", "250,5", "251,5"},
                  {"2", "150,5", "150,5", "0,354", "150,25", "150,75"},
                  "0"});
@@ -132,10 +145,9 @@ TEST_F(DataSummaryTest, CopySummaryPutsTheFiguresOnTheClipboardForASpreadsheet) 
                                                     "Maximum (ms)\t\t\r\n"
                                                     "Early releases\t0\r\n");
 
-    ShowPage("TabItemExperiment");
-    RunSteppedTrial(250ms, 150ms);
-    ReleaseEarly();
-    RunSteppedTrial(301ms, 150500us);
+    Trial(250ms, 150ms);
+    EarlyRelease();
+    Trial(301ms, 150500us);
     ClickOnDataPage("CopySummaryButton");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\tStimulus\t2nd button\r\n"
                                                     "Count\t2\t2\r\n"
@@ -157,11 +169,11 @@ TEST_F(DataSummaryTest, PlotHoldsThePointsAndTheMedianLines) {
     EXPECT_TRUE(plot->ShowsEmptyState());
     EXPECT_EQ(plot->EmptyStateText(), "No measurements in this run yet");
 
-    RunSteppedTrial(250ms, 150ms);
-    EXPECT_FALSE(plot->ShowsEmptyState());
+    Trial(250ms, 150ms);
     EXPECT_EQ(SeriesPoints("StimulusPoints"), (QList<QPointF>{{1, 250}}));
-    RunSteppedTrial(300ms, 170ms);
-    RunSteppedTrial(200ms, 160ms);
+    EXPECT_FALSE(plot->ShowsEmptyState());
+    Trial(300ms, 170ms);
+    Trial(200ms, 160ms);
     EXPECT_EQ(SeriesPoints("StimulusPoints"), (QList<QPointF>{{1, 250}, {2, 300}, {3, 200}}));
     EXPECT_EQ(SeriesPoints("SecondButtonPoints"), (QList<QPointF>{{1, 150}, {2, 170}, {3, 160}}));
     // Each median across the whole trial axis.
@@ -169,11 +181,11 @@ TEST_F(DataSummaryTest, PlotHoldsThePointsAndTheMedianLines) {
     EXPECT_EQ(SeriesPoints("SecondButtonMedianLine"), (QList<QPointF>{{0, 160}, {4, 160}}));
 
     ClickOnDataPage("ClearDataTableButton");
-    EXPECT_TRUE(plot->ShowsEmptyState());
     for (const char* series :
          {"StimulusPoints", "SecondButtonPoints", "StimulusMedianLine", "SecondButtonMedianLine"}) {
         EXPECT_TRUE(SeriesPoints(series).isEmpty()) << series;
     }
+    EXPECT_TRUE(plot->ShowsEmptyState());
 }
 
 TEST_F(DataSummaryTest, ParticipantIsKeptAcrossRunsButNotInTheSettingsFile) {
@@ -185,8 +197,7 @@ TEST_F(DataSummaryTest, ParticipantIsKeptAcrossRunsButNotInTheSettingsFile) {
     participant->setFocus();
     QTest::keyClicks(participant, QStringLiteral("P012 Ä"));
 
-    ShowPage("TabItemExperiment");
-    RunSteppedTrial(250ms, 150ms);
+    Trial(250ms, 150ms);
     ClickOnDataPage("ClearDataTableButton");
     EXPECT_EQ(participant->text(), "P012 Ä");
 

@@ -104,9 +104,9 @@ RunPlot::RunPlot(QWidget* parent)
     chart->legend()->setFont(Enlarged(font()));
     chart->addAxis(trialAxis, Qt::AlignBottom);
     chart->addAxis(timeAxis, Qt::AlignLeft);
-    // The lines first, so that the points lie on top of them.
+    // The legend lists them in this order.
     for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
-             stimulusMedian, secondButtonMedian, stimulusPoints, secondButtonPoints}) {
+             stimulusPoints, secondButtonPoints, stimulusMedian, secondButtonMedian}) {
         chart->addSeries(series);
         series->attachAxis(trialAxis);
         series->attachAxis(timeAxis);
