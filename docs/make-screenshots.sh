@@ -50,12 +50,12 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-# Fresh settings: a fixed delay of 800 ms, five measurements a run and an amber stimulus
+# Fresh settings: a fixed delay of 800 ms, thirty measurements a run and an amber stimulus
 # (255 + 256 * 191 + 65536 * 0).
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME/Orvantis/Kelvora"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf '[Kelvora]\r\ndelay_for_stimulus_showup_start=800\r\ndelay_for_stimulus_showup_end=800\r\nnumber_of_measurements=5\r\nstimulus_color=49151\r\n' \
+printf '[Kelvora]\r\ndelay_for_stimulus_showup_start=800\r\ndelay_for_stimulus_showup_end=800\r\nnumber_of_measurements=30\r\nstimulus_color=49151\r\n' \
     >"$XDG_CONFIG_HOME/Orvantis/Kelvora/Kelvora.ini"
 
 "$kelvora" >"$work/kelvora.log" 2>&1 &
@@ -100,7 +100,7 @@ trial() {
 }
 
 # The trial of the picture holds the button long; a new run, started from the Data page, then
-# fills the table at a participant's pace.
+# fills the table at a participant's pace, with one release that comes too early.
 trial 1.2 shot
 # A point of the disc beside the fixation point must have the stimulus colour.
 disc_pixel=$("$convert" "$work/experiment.png" -format '%[pixel:p{w/2+60,h/2}]' info:)
@@ -109,8 +109,26 @@ click_at 120 13          # the Data tab
 sleep 0.5
 click_at 105 58          # Start new measurement
 sleep 0.5
-for _ in 1 2 3 4 5; do trial "1.$(printf %02d $((5 + RANDOM % 12)))"; done
-click_at 120 13          # the Data tab (the end of the run may have opened it already)
+for i in $(seq 30); do
+    if [ "$i" = 12 ]; then
+        xdotool mousemove --window "$window" 900 600 mousedown 1
+        sleep 0.3
+        xdotool mouseup 1
+        sleep 0.5
+    fi
+    # Held well past the delay, so that a busy machine does not turn a trial into an early release.
+    trial "1.$(printf %02d $((50 + RANDOM % 20)))"
+done
+# The end of the run opens the Data page; a click on its tab makes sure, until the black
+# experiment screen is gone. On a busy machine Kelvora may still be working through the input.
+for _ in $(seq 30); do
+    click_at 120 13
+    sleep 2
+    shot data
+    [ "$("$convert" "$work/data.png" -format '%[pixel:p{900,600}]' info:)" != 'srgb(0,0,0)' ] && break
+done
+click_at 540 58          # the Participant field
+xdotool type --delay 50 P012
 sleep 0.5
 shot data
 
@@ -122,10 +140,10 @@ for _ in $(seq 50); do
 done
 if kill -0 "$kelvora_pid" 2>/dev/null; then echo "Kelvora did not close; it is stopped" >&2; fi
 
-# The whole experiment screen, scaled down; of the Data page the part with the table.
+# Both pages whole, scaled down.
 mkdir -p "$images_dir"
 "$convert" "$work/experiment.png" -resize 960x -strip "$images_dir/experiment.png"
-"$convert" "$work/data.png" -crop 420x270+0+0 +repage -strip "$images_dir/data.png"
+"$convert" "$work/data.png" -resize 960x -strip "$images_dir/data.png"
 if command -v optipng >/dev/null; then
     optipng -quiet -o5 "$images_dir/experiment.png" "$images_dir/data.png"
 fi

@@ -51,12 +51,11 @@ endforeach()
 # system.
 execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Depends OUTPUT_VARIABLE depends
     COMMAND_ERROR_IS_FATAL ANY)
-if(NOT depends MATCHES "libqt6widgets6")
-    message(FATAL_ERROR "Depends lacks the Qt widgets library: ${depends}")
-endif()
-if(NOT depends MATCHES "libxcb-present0")
-    message(FATAL_ERROR "Depends lacks the X Present extension's library: ${depends}")
-endif()
+foreach(library IN ITEMS libqt6widgets6 libqt6charts6 libxcb-present0)
+    if(NOT depends MATCHES "${library}")
+        message(FATAL_ERROR "Depends lacks the library ${library}: ${depends}")
+    endif()
+endforeach()
 
 execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"
     COMMAND_ERROR_IS_FATAL ANY)

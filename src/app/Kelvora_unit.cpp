@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -48,7 +49,10 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     : QMainWindow(parent), clock(timeSource) {
     MainForm = this;
     setupUi(this);
-    new kelvora::TextFittedPage(*TabItemData);
+    // The side of the Data page follows the table and the buttons wherever the fitter put them.
+    connect(new kelvora::TextFittedPage(*TabItemData,
+                                        {DataToolsPanel, RunsSavingStatusLabel, RunSummaryPanel}),
+            &kelvora::TextFittedPage::Fitted, this, &TMainForm::LayOutDataPage);
     new kelvora::TextFittedPage(*TabItemOptions);
     instructionsCaption.emplace(*InstructionsLabel);
     // A press that a control of the Data, Options or About page leaves unhandled would otherwise
@@ -68,6 +72,9 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     ShowMessage = [this](const QString& text) {
         QMessageBox::information(this, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Ok);
+    };
+    OpenUrl = [](const QUrl& folder) {
+        QDesktopServices::openUrl(folder);
     };
     SetUpRunFiles();
     ConnectHandlers();
@@ -103,6 +110,7 @@ void TMainForm::FormCreate() {
 void TMainForm::ConnectHandlers() {
     BackgroundBlackPanel->installEventFilter(this);
     InstructionsLabel->installEventFilter(this);
+    TabItemData->installEventFilter(this);
     for (QLineEdit* edit : {DelayForStimulusShowupStartEdit, DelayForStimulusShowupEndEdit,
                             NumberOfMeasurementsEdit}) {
         edit->installEventFilter(this);
@@ -111,6 +119,11 @@ void TMainForm::ConnectHandlers() {
         FitPageControlToWindowState();
         if (PageControl1->currentWidget() == TabItemOptions) {
             TabItemOptionsShow();
+        }
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabItemData) {
+            TabItemDataShow();
         }
     });
     using kelvora::ImageControl;
@@ -134,6 +147,9 @@ void TMainForm::ConnectHandlers() {
     connect(CopyDataToClipboardButton, &QPushButton::clicked, this,
             &TMainForm::CopyDataToClipboardButtonClick);
     connect(copyStatusTimer, &QTimer::timeout, CopyStatusLabel, &QWidget::hide);
+    connect(CopySummaryButton, &QPushButton::clicked, this, &TMainForm::CopySummaryButtonClick);
+    connect(OpenRunsFolderButton, &QPushButton::clicked, this,
+            &TMainForm::OpenRunsFolderButtonClick);
     connect(ShowInstructionsCheckBox, &QCheckBox::toggled, this,
             &TMainForm::ShowInstructionsCheckBoxChange);
     connect(ShowFixationPointCheckBox, &QCheckBox::toggled, this,
@@ -200,6 +216,7 @@ void TMainForm::FormResize() {
     leftVirtualButton->SetCenter(layout.LeftButtonCenter);
     rightVirtualButton->SetCenter(layout.RightButtonCenter);
     DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
+    LayOutDataPage();
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
     RepaintInstructionsAndDispatch();
 }
@@ -207,6 +224,7 @@ void TMainForm::FormResize() {
 void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
+        ShowRunSummary();
     } else if (event->type() == QEvent::WindowStateChange) {
         FitPageControlToWindowState();
     }
@@ -257,6 +275,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (const OptionsEditBinding* binding = OptionsEditFor(watched)) {
         return OptionsEditEvent(*binding, event);
+    }
+    // The page learns its new size only after the window's own resize.
+    if (watched == TabItemData && event->type() == QEvent::Resize) {
+        LayOutDataPage();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -486,12 +508,16 @@ void TMainForm::ShowPage(kelvora::Page page) {
 void TMainForm::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                                     double secondButtonTimeMs) {
     dataTable.WriteMeasurementRow(row, stimulusTimeMs, secondButtonTimeMs, decimalSeparator);
+    runStatistics.Record(row, stimulusTimeMs, secondButtonTimeMs);
+    ShowRunSummary();
 }
 
 void TMainForm::ClearDataTable() {
     dataTable.ClearDataTable();
     rowsNotCopied = false;
     EndRunFile();
+    runStatistics.Clear();
+    ShowRunSummary();
 }
 
 std::string TMainForm::DecimalSeparator() const {

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QString>
+#include <QUrl>
 
 #include "app/ResultsTableModel.h"
 #include "app/widgets/AutoSizedLabel.h"
@@ -20,6 +21,7 @@
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
 #include "results/RunFileWriter.h"
+#include "results/RunStatistics.h"
 #include "settings/OptionsRules.h"
 #include "settings/SettingsValues.h"
 #include "ui_TMainForm.h"
@@ -50,6 +52,8 @@ public:
     std::function<bool(const QString& text)> AskToClose;
     // The folder chooser of the runs folder; an empty result keeps the folder.
     std::function<QString(const QString& current)> ChooseFolder;
+    // Hands a folder to the desktop's file manager; tests see the call instead.
+    std::function<void(const QUrl& folder)> OpenUrl;
 
     void FormShow();
 
@@ -91,6 +95,8 @@ public:
     void Timer1Timer();
     void ClearDataTableButtonClick();
     void CopyDataToClipboardButtonClick();
+    void CopySummaryButtonClick();
+    void OpenRunsFolderButtonClick();
 
     void ShowInstructionsCheckBoxChange();
     void ShowFixationPointCheckBoxChange();
@@ -102,6 +108,7 @@ public:
     void ToggleFullScreen();
 
     void TabItemOptionsShow();
+    void TabItemDataShow();
     void DelayForStimulusShowupStartEditEnter();
     void DelayForStimulusShowupStartEditExit();
     void DelayForStimulusShowupStartEditKeyDown(int& Key);
@@ -116,9 +123,6 @@ public:
     const kelvora::TrialEngine& Engine() const { return *engine; }
     const kelvora::SettingsValues& Settings() const { return settings; }
     const QString& IniFilePathText() const { return IniFilePath; }
-    // The participant label the next run file is named after.
-    QString ParticipantLabel() const { return participantLabel; }
-    void SetParticipantLabel(const QString& label) { participantLabel = label; }
     // The folder run files go to: the one set on the Options page, else the default.
     QString RunsFolderInForce() const;
     // Blocks until every line recorded so far is on the disk.
@@ -169,6 +173,8 @@ private:
     QImage RenderStimulusFrame(QPoint& nativeTopLeft);
     void AttachPreciseTiming();
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
+    void ShowRunSummary();
+    void LayOutDataPage();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -182,6 +188,7 @@ private:
                              double secondButtonTimeMs) override;
     void MeasurementRecorded(const kelvora::RecordedMeasurement& measurement) override;
     void ClearDataTable() override;
+    void EarlyReleaseRejected() override;
     std::string DecimalSeparator() const override;
 
     kelvora::SteadyClock steadyClock;
@@ -192,6 +199,9 @@ private:
     QTimer* copyStatusTimer = nullptr;
     QShortcut* leaveFullScreenShortcut = nullptr;
     ResultsTableModel dataTable;
+    // The figures and the plot follow the table's rows.
+    kelvora::RunStatistics runStatistics;
+    bool runSummaryShown = false;
     std::optional<kelvora::AutoSizedLabel> instructionsCaption;
     std::optional<kelvora::StimulusImages> bitmaps;
     std::string decimalSeparator = ".";
@@ -215,7 +225,6 @@ private:
     std::unique_ptr<kelvora::VirtualButton> leftVirtualButton;
     std::unique_ptr<kelvora::VirtualButton> rightVirtualButton;
 
-    QString participantLabel;
     // The run whose file is being written; none until the run's first saved row.
     std::optional<std::uint64_t> runFile;
     bool rowsNotCopied = false;

@@ -51,8 +51,6 @@ void TMainForm::SetUpRunFiles() {
     ChooseFolder = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, RunsFolderLabel->text(), current);
     };
-    // End-to-end tests name the participant of the real program here.
-    participantLabel = qEnvironmentVariable("KELVORA_TEST_PARTICIPANT");
     RunsFolderEdit->setPlaceholderText(kelvora::DefaultRunsFolder());
     RunsSavingStatusLabel->hide();
     connect(RunsFolderButton, &QPushButton::clicked, this, &TMainForm::RunsFolderButtonClick);
@@ -93,7 +91,7 @@ kelvora::RunFileHeader TMainForm::RunHeaderNow() const {
     kelvora::RunFileHeader header;
     header.ProgramVersion = std::string(kelvora::ProductVersion);
     header.Start = CivilTimeOf(QDateTime::currentDateTime());
-    header.Participant = Utf8(ParticipantLabel());
+    header.Participant = Utf8(ParticipantEdit->text());
     header.DelayForStimulusShowupStart = settings.DelayForStimulusShowupStart;
     header.DelayForStimulusShowupEnd = settings.DelayForStimulusShowupEnd;
     header.NumberOfMeasurements = settings.NumberOfMeasurements;
@@ -112,6 +110,7 @@ void TMainForm::ShowRunsSavingFailure(std::uint64_t run, const QString& reason) 
     }
     RunsSavingStatusLabel->setText(QStringLiteral("Results are not being saved: ") + reason);
     RunsSavingStatusLabel->show();
+    LayOutDataPage();
 }
 
 void TMainForm::EndRunFile() {
@@ -120,6 +119,7 @@ void TMainForm::EndRunFile() {
         runFile.reset();
     }
     RunsSavingStatusLabel->hide();
+    LayOutDataPage();
 }
 
 bool TMainForm::CloseLosesResults() const {

@@ -148,6 +148,7 @@ void TrialEngine::RejectEarlyRelease() {
     delayStopwatch_.Clear();
     ++earlyReleases_;
     view_.SetInstructionsCaption(std::string(EarlyReleaseCaption));
+    view_.EarlyReleaseRejected();
     ReleaseTail();
 }
 

@@ -33,6 +33,8 @@ public:
     // its trial, which the table does not show.
     virtual void MeasurementRecorded(const RecordedMeasurement& measurement) = 0;
     virtual void ClearDataTable() = 0;
+    // A left release before the stimulus has just cancelled the trial.
+    virtual void EarlyReleaseRejected() = 0;
 
     // The user's regional decimal separator, as read last (UTF-8).
     virtual std::string DecimalSeparator() const = 0;

@@ -137,7 +137,7 @@ const std::vector<PageRow> PageRows{
     {"TabItemData",
      "Data",
      {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton", "CopyStatusLabel",
-      "RunsSavingStatusLabel"},
+      "RunsSavingStatusLabel", "DataToolsPanel", "RunSummaryPanel"},
      {"DataStringGrid", "ClearDataTableButton", "CopyDataToClipboardButton"}},
     {"TabItemOptions",
      "Options",

@@ -12,7 +12,7 @@ MainFormTest::~MainFormTest() {
     QLocale::setDefault(previousLocale);
 }
 
-void MainFormTest::CreateForm(const QString& settingsLines) {
+void MainFormTest::WriteSettings(const QString& settingsLines) {
     ASSERT_TRUE(configHome.isValid());
     if (!settingsLines.isEmpty()) {
         const QString folder = configHome.filePath(QStringLiteral("Orvantis/Kelvora"));
@@ -21,7 +21,16 @@ void MainFormTest::CreateForm(const QString& settingsLines) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write((QStringLiteral("[Kelvora]\n") + settingsLines).toUtf8());
     }
+}
+
+void MainFormTest::CreateForm(const QString& settingsLines) {
+    WriteSettings(settingsLines);
     form = std::make_unique<TMainForm>();
+}
+
+void MainFormTest::CreateSteppedForm(const QString& settingsLines) {
+    WriteSettings(settingsLines);
+    form = std::make_unique<TMainForm>(clock);
 }
 
 void MainFormTest::CreateFormForTrials(const QString& settingsLines) {
@@ -95,4 +104,28 @@ QString MainFormTest::Cell(int column, int row) const {
 
 int MainFormTest::DataRowCount() const {
     return Control<QTableView>(QStringLiteral("DataStringGrid"))->model()->rowCount();
+}
+
+void MainFormTest::RunSteppedTrial(std::chrono::microseconds stimulus,
+                                   std::chrono::microseconds secondButton,
+                                   std::chrono::milliseconds delay) {
+    auto* panel = Control(QStringLiteral("BackgroundBlackPanel"));
+    const QPoint empty = EmptyPanelPoint();
+    ASSERT_EQ(ControlAt(panel, empty), panel);
+    Press(panel, Qt::LeftButton, empty);
+    clock.Advance(delay + std::chrono::milliseconds(1));
+    // The stimulus stopwatch starts at the timer's next tick, while the clock stands still.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Control(QStringLiteral("CircleImage"))->isVisible(); }));
+    clock.Advance(stimulus);
+    Release(panel, Qt::LeftButton, empty);
+    clock.Advance(secondButton);
+    PressRightOnPanel();
+}
+
+void MainFormTest::ReleaseEarly() {
+    auto* panel = Control(QStringLiteral("BackgroundBlackPanel"));
+    const QPoint empty = EmptyPanelPoint();
+    Press(panel, Qt::LeftButton, empty);
+    Release(panel, Qt::LeftButton, empty);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ScopedEnvironmentVariable.h"
+#include "SteppedClock.h"
 #include "app/Kelvora_unit.h"
 
 // Failure messages show texts as texts.
@@ -29,6 +31,8 @@ protected:
     void CreateForm(const QString& settingsLines = {});
     // The same with a stimulus delay of a tick or two, so that real trials run quickly.
     void CreateFormForTrials(const QString& settingsLines = {});
+    // On the stepped clock: stopwatches and the random delay move only with it.
+    void CreateSteppedForm(const QString& settingsLines = {});
     TMainForm& Form() { return *form; }
     const kelvora::TrialEngine& Engine() const { return form->Engine(); }
 
@@ -57,12 +61,20 @@ protected:
     // A right click on a point of the panel that no other control covers.
     void PressRightOnPanel();
     QPoint EmptyPanelPoint() const;
+    // The same on the stepped clock, past a delay of at most delayMs, with the two times exact.
+    void RunSteppedTrial(std::chrono::microseconds stimulus, std::chrono::microseconds secondButton,
+                         std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
+    // A left press and its release before the stimulus could show.
+    void ReleaseEarly();
 
     // The grid's cell as shown; row 1 is the first data row.
     QString Cell(int column, int row) const;
     int DataRowCount() const;
 
+    SteppedClock clock;
+
 private:
+    void WriteSettings(const QString& settingsLines);
     QPoint WindowPoint(QWidget* target, QPoint local) const;
 
     QLocale previousLocale;

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
     CreateSavingForm(runs_.path());
-    Form().SetParticipantLabel(QStringLiteral("P012"));
+    Control<QLineEdit>(QStringLiteral("ParticipantEdit"))->setText(QStringLiteral("P012"));
     RunTrial();
     RunTrial();
 

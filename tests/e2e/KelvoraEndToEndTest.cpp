@@ -312,7 +312,10 @@ TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
 
 TEST_F(KelvoraEndToEnd, ParticipantLabelCannotNameAPathOutsideTheRunsFolder) {
     const std::string label = "../../x y/..";
-    Launch({{"KELVORA_TEST_PARTICIPANT", label}});
+    Launch();
+    app_->OpenPage(Page::Data);
+    app_->ReplaceFieldText("p", label);
+    app_->OpenPage(Page::Experiment);
     ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
     ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 1; }, 10s))
         << "no run file with one line below " << dataHome_.Path();

@@ -69,6 +69,7 @@ public:
         Did("clear table");
         table.ClearDataTable();
     }
+    void EarlyReleaseRejected() override { Did("early release"); }
     std::string DecimalSeparator() const override { return separator; }
 
     std::string caption;

@@ -372,7 +372,7 @@ TEST_F(TrialEngineTest, EarlyReleaseCancelsTheTrialWithoutARow) {
     engine.MouseUp(MouseButton::Left);
 
     EXPECT_EQ(view.caption, EarlyReleaseText);
-    EXPECT_EQ(view.calls, (Calls{"caption", "hide circle", "repaint"}));
+    EXPECT_EQ(view.calls, (Calls{"caption", "early release", "hide circle", "repaint"}));
     EXPECT_FALSE(engine.FirstButtonDown());
     EXPECT_FALSE(engine.SecondButtonDone());
     EXPECT_EQ(engine.MeasurementNumber(), 2);

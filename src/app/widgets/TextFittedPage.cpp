@@ -1,6 +1,7 @@
 #include "app/widgets/TextFittedPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -38,7 +39,8 @@ ControlBox BoxOf(const QRect& rect) {
 
 } // namespace
 
-TextFittedPage::TextFittedPage(QWidget& page) : QObject(&page), page_(page) {
+TextFittedPage::TextFittedPage(QWidget& page, std::vector<QWidget*> placedElsewhere)
+    : QObject(&page), page_(page), placedElsewhere_(std::move(placedElsewhere)) {
     page.installEventFilter(this);
     Fit();
 }
@@ -46,7 +48,8 @@ TextFittedPage::TextFittedPage(QWidget& page) : QObject(&page), page_(page) {
 void TextFittedPage::TakeNewControls() {
     std::erase_if(controls_, [](const DesignedControl& known) { return known.Control.isNull(); });
     for (QWidget* control : page_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (std::ranges::none_of(controls_, [control](const DesignedControl& known) {
+        if (std::ranges::find(placedElsewhere_, control) == placedElsewhere_.end() &&
+            std::ranges::none_of(controls_, [control](const DesignedControl& known) {
                 return known.Control == control;
             })) {
             controls_.push_back({control, control->geometry()});
@@ -68,6 +71,7 @@ void TextFittedPage::Fit() {
         placedControls[i]->setGeometry(boxes[i].Left, boxes[i].Top, boxes[i].Width,
                                        boxes[i].Height);
     }
+    emit Fitted();
 }
 
 // A control whose size hint changes asks its parent for a new layout, but only while the parent

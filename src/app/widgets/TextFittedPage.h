@@ -19,10 +19,14 @@ class TextFittedPage : public QObject {
 
 public:
     // Takes the geometry a control of the page has when it is first fitted as its design: for
-    // the controls of the form description that is when the fitter is made.
-    explicit TextFittedPage(QWidget& page);
+    // the controls of the form description that is when the fitter is made. The controls
+    // placedElsewhere are left to the page's owner, who places them after each fit.
+    explicit TextFittedPage(QWidget& page, std::vector<QWidget*> placedElsewhere = {});
 
     void Fit();
+
+signals:
+    void Fitted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +40,7 @@ private:
     void TakeNewControls();
 
     QWidget& page_;
+    std::vector<QWidget*> placedElsewhere_;
     std::vector<DesignedControl> controls_;
 };
 

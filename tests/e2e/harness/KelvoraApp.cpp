@@ -293,6 +293,12 @@ std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
     return text;
 }
 
+void KelvoraApp::ReplaceFieldText(const std::string& mnemonic, const std::string& text) {
+    driver_.TapKey(mnemonic, {"Alt_L"});
+    driver_.TapKey("a", {"Control_L"});
+    driver_.TypeText(text);
+}
+
 void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {
     ClickOnPage(edit.x + edit.width - 5, edit.y + edit.height / 2);
     // The edits take only digits and a few editing keys, so no select-all: erase from the end.

@@ -69,6 +69,8 @@ public:
     bool ShowsExperimentPage();
     // Clicks "Copy data to clipboard" on the Data page and reads the clipboard back.
     std::optional<std::string> CopyDataToClipboard();
+    // Gives the focus to a field through its label's Alt shortcut and types a new text into it.
+    void ReplaceFieldText(const std::string& mnemonic, const std::string& text);
     // Types a new text into an Options page edit, given by its design place, and leaves it with
     // Tab.
     void ReplaceEditText(const Rect& edit, const std::string& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -241,7 +242,23 @@ void XDriver::TapKey(const std::string& keysymName, const std::vector<std::strin
 
 void XDriver::TypeText(const std::string& text) {
     for (const char character : text) {
-        TapKey(std::string(1, character));
+        // A printable ASCII character is its own keysym; Shift where the key's plain level
+        // gives another one.
+        const auto keysym = static_cast<KeySym>(static_cast<unsigned char>(character));
+        const KeyCode keycode = XKeysymToKeycode(display_, keysym);
+        if (keycode == 0) {
+            throw std::runtime_error(std::string("no key for character ") + character);
+        }
+        const bool shifted = XkbKeycodeToKeysym(display_, keycode, 0, 0) != keysym;
+        if (shifted) {
+            FakeKey("Shift_L", true);
+        }
+        XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+        if (shifted) {
+            FakeKey("Shift_L", false);
+        }
+        XSync(display_, False);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "experiment/Clock.h"
 
-// Time moves only when the storm steps it, so that a seed replays the same run.
+// Time moves only when a test steps it, so that a run gives the same times every time.
 class SteppedClock final : public kelvora::Clock {
 public:
     std::chrono::nanoseconds Now() const override { return now; }

@@ -1,0 +1,153 @@
+#include "app/widgets/RunPlot.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QList>
+#include <QLocale>
+#include <QPointF>
+#include <QScatterSeries>
+#include <QStackedLayout>
+#include <QValueAxis>
+
+#include "results/RunPlotScale.h"
+
+namespace kelvora {
+
+namespace {
+
+// Sizes in device-independent pixels and relative to the user's font, so that the plot keeps its
+// proportions under any scale, and large enough to be read from a metre away.
+constexpr qreal MarkerSize = 14.0;
+constexpr qreal MedianLineWidth = 3.0;
+constexpr qreal LargeText = 1.3;
+constexpr QSize SmallestPlot(240, 180);
+
+// Told apart by shape as well as by colour.
+const QColor StimulusColor(0x00, 0x72, 0xb2);
+const QColor SecondButtonColor(0xd5, 0x5e, 0x00);
+
+QFont Enlarged(QFont font, bool bold = false) {
+    font.setPointSizeF(font.pointSizeF() * LargeText);
+    font.setBold(bold);
+    return font;
+}
+
+QScatterSeries* Points(const QString& name, const QString& objectName, const QColor& color,
+                       QScatterSeries::MarkerShape shape) {
+    auto* series = new QScatterSeries;
+    series->setName(name);
+    series->setObjectName(objectName);
+    series->setMarkerShape(shape);
+    series->setMarkerSize(MarkerSize);
+    series->setColor(color);
+    series->setBorderColor(Qt::white);
+    return series;
+}
+
+QLineSeries* MedianLine(const QString& name, const QString& objectName, const QColor& color) {
+    auto* series = new QLineSeries;
+    series->setName(name);
+    series->setObjectName(objectName);
+    series->setPen(QPen(color, MedianLineWidth, Qt::DashLine, Qt::FlatCap));
+    return series;
+}
+
+QValueAxis* Axis(const QString& title, const QFont& font) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setTitleFont(Enlarged(font, true));
+    axis->setLabelsFont(Enlarged(font));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setMinorTickCount(0);
+    return axis;
+}
+
+void ApplyScale(QValueAxis& axis, const AxisScale& scale) {
+    axis.setRange(scale.Minimum, scale.Maximum);
+    axis.setTickAnchor(scale.Minimum);
+    axis.setTickInterval(scale.Step);
+    axis.setLabelFormat(scale.Step < 1.0 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+}
+
+void ShowMedian(QLineSeries& line, const std::optional<double>& median, const AxisScale& trials) {
+    if (median) {
+        line.replace(QList<QPointF>{{trials.Minimum, *median}, {trials.Maximum, *median}});
+    } else {
+        line.clear();
+    }
+}
+
+} // namespace
+
+RunPlot::RunPlot(QWidget* parent)
+    : QWidget(parent), pages(new QStackedLayout(this)),
+      emptyState(new QLabel(QStringLiteral("No measurements in this run yet"), this)),
+      view(new QChartView(this)), chart(new QChart),
+      stimulusPoints(Points(QStringLiteral("Stimulus"), QStringLiteral("StimulusPoints"),
+                            StimulusColor, QScatterSeries::MarkerShapeCircle)),
+      secondButtonPoints(Points(QStringLiteral("2nd button"), QStringLiteral("SecondButtonPoints"),
+                                SecondButtonColor, QScatterSeries::MarkerShapeRectangle)),
+      stimulusMedian(MedianLine(QStringLiteral("Stimulus median"),
+                                QStringLiteral("StimulusMedianLine"), StimulusColor)),
+      secondButtonMedian(MedianLine(QStringLiteral("2nd button median"),
+                                    QStringLiteral("SecondButtonMedianLine"), SecondButtonColor)),
+      trialAxis(Axis(QStringLiteral("Trial"), font())),
+      timeAxis(Axis(QStringLiteral("Time (ms)"), font())) {
+    emptyState->setObjectName(QStringLiteral("RunPlotEmptyState"));
+    emptyState->setAlignment(Qt::AlignCenter);
+    emptyState->setFont(Enlarged(font()));
+
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(Enlarged(font()));
+    chart->addAxis(trialAxis, Qt::AlignBottom);
+    chart->addAxis(timeAxis, Qt::AlignLeft);
+    // The legend lists them in this order.
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+             stimulusPoints, secondButtonPoints, stimulusMedian, secondButtonMedian}) {
+        chart->addSeries(series);
+        series->attachAxis(trialAxis);
+        series->attachAxis(timeAxis);
+    }
+    view->setChart(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(SmallestPlot);
+
+    pages->addWidget(emptyState);
+    pages->addWidget(view);
+    ShowRun(RunStatistics{});
+}
+
+void RunPlot::ShowRun(const RunStatistics& run) {
+    const auto& measurements = run.Measurements();
+    QList<QPointF> stimulus;
+    QList<QPointF> secondButton;
+    stimulus.reserve(static_cast<qsizetype>(measurements.size()));
+    secondButton.reserve(static_cast<qsizetype>(measurements.size()));
+    for (const TrialTimes& measurement : measurements) {
+        stimulus.append({static_cast<qreal>(measurement.Trial), measurement.StimulusTimeMs});
+        secondButton.append(
+            {static_cast<qreal>(measurement.Trial), measurement.SecondButtonTimeMs});
+    }
+    stimulusPoints->replace(stimulus);
+    secondButtonPoints->replace(secondButton);
+
+    const RunPlotScale scale = ScaleRunPlot(run);
+    ShowMedian(*stimulusMedian, run.Stimulus().Median, scale.Trials);
+    ShowMedian(*secondButtonMedian, run.SecondButton().Median, scale.Trials);
+    ApplyScale(*trialAxis, scale.Trials);
+    ApplyScale(*timeAxis, scale.Times);
+    pages->setCurrentWidget(measurements.empty() ? static_cast<QWidget*>(emptyState) : view);
+}
+
+bool RunPlot::ShowsEmptyState() const {
+    return pages->currentWidget() == emptyState;
+}
+
+QString RunPlot::EmptyStateText() const {
+    return emptyState->text();
+}
+
+} // namespace kelvora
