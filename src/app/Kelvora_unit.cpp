@@ -50,8 +50,8 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     MainForm = this;
     setupUi(this);
     // The side of the Data page follows the table and the buttons wherever the fitter put them.
-    connect(new kelvora::TextFittedPage(*TabItemData,
-                                        {DataToolsPanel, RunsSavingStatusLabel, RunSummaryPanel}),
+    connect(new kelvora::TextFittedPage(*TabItemData, {CopyStatusLabel, DataToolsPanel,
+                                                       RunsSavingStatusLabel, RunSummaryPanel}),
             &kelvora::TextFittedPage::Fitted, this, &TMainForm::LayOutDataPage);
     new kelvora::TextFittedPage(*TabItemOptions);
     instructionsCaption.emplace(*InstructionsLabel);
@@ -146,7 +146,10 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::ClearDataTableButtonClick);
     connect(CopyDataToClipboardButton, &QPushButton::clicked, this,
             &TMainForm::CopyDataToClipboardButtonClick);
-    connect(copyStatusTimer, &QTimer::timeout, CopyStatusLabel, &QWidget::hide);
+    connect(copyStatusTimer, &QTimer::timeout, this, [this] {
+        CopyStatusLabel->hide();
+        LayOutDataPage();
+    });
     connect(CopySummaryButton, &QPushButton::clicked, this, &TMainForm::CopySummaryButtonClick);
     connect(OpenRunsFolderButton, &QPushButton::clicked, this,
             &TMainForm::OpenRunsFolderButtonClick);
@@ -395,15 +398,8 @@ void TMainForm::CopyDataToClipboardButtonClick() {
 void TMainForm::ShowCopyStatus(std::int32_t copiedRows) {
     const QString sentence = FromUtf8(kelvora::CopiedRowsSentence(copiedRows));
     CopyStatusLabel->setText(sentence);
-    // One line beside the button where the page is wide enough, wrapped where it ends.
-    const int room = std::max(TabItemData->width() - CopyStatusLabel->x(), 1);
-    const int width = std::min(CopyStatusLabel->fontMetrics().horizontalAdvance(sentence) +
-                                   CopyStatusLabel->contentsMargins().left() +
-                                   CopyStatusLabel->contentsMargins().right() + 1,
-                               room);
-    CopyStatusLabel->resize(width, std::max(CopyDataToClipboardButton->height(),
-                                            CopyStatusLabel->heightForWidth(width)));
     CopyStatusLabel->show();
+    LayOutDataPage();
     copyStatusTimer->start();
 }
 

@@ -17,6 +17,7 @@ constexpr std::string_view MissingFigureCopied = "";
 // Statistics and plot sit side by side once the page is wide enough for both.
 constexpr int SideBySideWidth = 720;
 constexpr int DataPageMargin = 8;
+constexpr int CopyStatusGap = 16;
 
 } // namespace
 
@@ -59,12 +60,14 @@ void TMainForm::TabItemDataShow() {
 }
 
 // Beside the table, from the top: the participant field with its buttons (in a row while they
-// fit, else stacked), the line saying why runs are not saved while there is one, then the figures
-// and the plot, which scroll when the rest of the space is too small for them.
+// fit, else stacked), the status lines that are shown, then the figures and the plot, which
+// scroll when the rest of the space is too small for them. The copy's status prefers one line
+// beside its button, where it does not push the plot about.
 void TMainForm::LayOutDataPage() {
     const QRect table = DataStringGrid->geometry();
     const int left = table.right() + 1 + DataPageMargin;
-    const int width = std::max(0, TabItemData->width() - DataPageMargin - left);
+    const int right = TabItemData->width() - DataPageMargin;
+    const int width = std::max(0, right - left);
     int top = table.top();
     DataToolsLayout->setDirection(QBoxLayout::LeftToRight);
     if (DataToolsPanel->sizeHint().width() > width) {
@@ -73,10 +76,27 @@ void TMainForm::LayOutDataPage() {
     const QSize tools = DataToolsPanel->sizeHint();
     DataToolsPanel->setGeometry(left, top, std::max(tools.width(), width), tools.height());
     top += tools.height() + DataPageMargin;
-    if (!RunsSavingStatusLabel->isHidden()) {
-        const int height = RunsSavingStatusLabel->heightForWidth(width);
-        RunsSavingStatusLabel->setGeometry(left, top, width, height);
+    const auto placeStatus = [&](QLabel* status) {
+        const int height = status->heightForWidth(width);
+        status->setGeometry(left, top, width, height);
         top += height + DataPageMargin;
+    };
+    if (!CopyStatusLabel->isHidden()) {
+        const QRect button = CopyDataToClipboardButton->geometry();
+        const QMargins margins = CopyStatusLabel->contentsMargins();
+        const int oneLine =
+            CopyStatusLabel->fontMetrics().horizontalAdvance(CopyStatusLabel->text()) +
+            margins.left() + margins.right() + 1;
+        const int besideButton = button.right() + 1 + CopyStatusGap;
+        if (besideButton + oneLine <= right &&
+            CopyStatusLabel->heightForWidth(oneLine) <= button.height()) {
+            CopyStatusLabel->setGeometry(besideButton, button.top(), oneLine, button.height());
+        } else {
+            placeStatus(CopyStatusLabel);
+        }
+    }
+    if (!RunsSavingStatusLabel->isHidden()) {
+        placeStatus(RunsSavingStatusLabel);
     }
     RunSummaryPanel->setGeometry(left, top, width, std::max(0, table.bottom() + 1 - top));
     RunSummaryLayout->setDirection(width >= SideBySideWidth ? QBoxLayout::LeftToRight

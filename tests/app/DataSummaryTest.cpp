@@ -263,17 +263,27 @@ protected:
 };
 
 // Larger type stands for a higher scale of text: every control still shows all of its text and
-// stays on the page, clear of the table and the two buttons, which keep their places.
+// stays on the page, clear of the table and the two buttons, which keep their places, also with
+// both status lines shown (a copy just made, a runs folder that cannot be made).
 TEST_P(DataPageLayout, NewControlsFitTheirTextBesideTheTable) {
     const DataPageLayoutCase layout = GetParam();
     QFont font = previousFont;
     font.setPointSizeF(font.pointSizeF() * layout.fontScale);
     QApplication::setFont(font);
-    CreateForm();
+    QTemporaryDir runs;
+    QFile plain(runs.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    CreateFormForTrials(QStringLiteral("runs_folder=") + plain.fileName() +
+                        QStringLiteral("/runs\n"));
     Form().resize(layout.window);
     Form().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+    RunTrial();
     ShowPage("TabItemData");
+    QTest::mouseClick(Control("CopyDataToClipboardButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Control("RunsSavingStatusLabel")->isVisible(); }));
+    ASSERT_TRUE(Control("CopyStatusLabel")->isVisible());
 
     // The layouts of the page, the scroll area and its contents settle over a few turns of the
     // event loop; beside the table, the figures and the plot scroll rather than shrink below
@@ -290,8 +300,9 @@ TEST_P(DataPageLayout, NewControlsFitTheirTextBesideTheTable) {
     EXPECT_EQ(table.width(), 248);
     std::vector<QRect> taken{table, OnPage(Control("ClearDataTableButton")),
                              OnPage(Control("CopyDataToClipboardButton"))};
-    for (const char* name : {"ParticipantLabel", "ParticipantEdit", "CopySummaryButton",
-                             "OpenRunsFolderButton", "RunSummaryPanel"}) {
+    for (const char* name :
+         {"CopyStatusLabel", "ParticipantLabel", "ParticipantEdit", "CopySummaryButton",
+          "OpenRunsFolderButton", "RunsSavingStatusLabel", "RunSummaryPanel"}) {
         SCOPED_TRACE(name);
         const QWidget* control = Control(name);
         const QRect place = OnPage(control);
@@ -313,6 +324,11 @@ TEST_P(DataPageLayout, NewControlsFitTheirTextBesideTheTable) {
          {"ParticipantLabel", "CopySummaryButton", "OpenRunsFolderButton", "RunStatisticsView"}) {
         SCOPED_TRACE(name);
         EXPECT_GE(Control(name)->width(), Control(name)->sizeHint().width());
+    }
+    for (const char* name : {"CopyStatusLabel", "RunsSavingStatusLabel"}) {
+        SCOPED_TRACE(name);
+        const QWidget* status = Control(name);
+        EXPECT_GE(status->height(), status->heightForWidth(status->width()));
     }
 }
 
