@@ -6,7 +6,8 @@
 #
 # Needs xvfb, openbox, xdotool and imagemagick (scripts/install-deps.sh test installs them);
 # optipng, when present, makes the images smaller. Writes docs/images/experiment.png and
-# docs/images/data.png. The user's own settings are never touched.
+# docs/images/data.png, and the run's file as docs/sample-run.tsv. The user's own settings and
+# runs are never touched.
 set -euo pipefail
 
 docs_dir=$(cd "$(dirname "$0")" && pwd)
@@ -52,7 +53,7 @@ sleep 1
 
 # Fresh settings: a fixed delay of 800 ms, thirty measurements a run and an amber stimulus
 # (255 + 256 * 191 + 65536 * 0).
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME/Orvantis/Kelvora"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[Kelvora]\r\ndelay_for_stimulus_showup_start=800\r\ndelay_for_stimulus_showup_end=800\r\nnumber_of_measurements=30\r\nstimulus_color=49151\r\n' \
@@ -107,6 +108,8 @@ disc_pixel=$("$convert" "$work/experiment.png" -format '%[pixel:p{w/2+60,h/2}]' 
 [ "$disc_pixel" = 'srgb(255,191,0)' ] || { echo "no stimulus on the experiment screen ($disc_pixel)" >&2; exit 1; }
 click_at 120 13          # the Data tab
 sleep 0.5
+xdotool key alt+p        # the Participant field
+xdotool type --delay 50 P012
 click_at 105 58          # Start new measurement
 sleep 0.5
 for i in $(seq 30); do
@@ -120,17 +123,15 @@ for i in $(seq 30); do
     trial "1.$(printf %02d $((50 + RANDOM % 20)))"
 done
 # The end of the run opens the Data page; a click on its tab makes sure, until the black
-# experiment screen is gone. On a busy machine Kelvora may still be working through the input.
-for _ in $(seq 30); do
+# experiment screen is gone. On a busy machine Kelvora may still be working through the input,
+# or have taken a hurried trial for an early release: then the run needs another trial.
+for attempt in $(seq 30); do
     click_at 120 13
     sleep 2
     shot data
-    [ "$("$convert" "$work/data.png" -format '%[pixel:p{900,600}]' info:)" != 'srgb(0,0,0)' ] && break
+    [ "$("$convert" "$work/data.png" -format '%[fx:p{900,600}.r+p{900,600}.g+p{900,600}.b>0]' info:)" = 1 ] && break
+    ((attempt % 3 == 0)) && trial 1.6
 done
-click_at 540 58          # the Participant field
-xdotool type --delay 50 P012
-sleep 0.5
-shot data
 
 # Close the window as a user does, so that Kelvora ends normally.
 xdotool windowactivate --sync "$window" key alt+F4
@@ -147,4 +148,6 @@ mkdir -p "$images_dir"
 if command -v optipng >/dev/null; then
     optipng -quiet -o5 "$images_dir/experiment.png" "$images_dir/data.png"
 fi
-echo "Wrote $images_dir/experiment.png and $images_dir/data.png"
+runs=("$XDG_DATA_HOME"/Orvantis/Kelvora/runs/*_P012.tsv)
+cp "${runs[-1]}" "$docs_dir/sample-run.tsv"
+echo "Wrote $images_dir/experiment.png, $images_dir/data.png and $docs_dir/sample-run.tsv"

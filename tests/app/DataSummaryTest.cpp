@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QValueAxis>
 #include <QXYSeries>
 
 #include "MainFormFixture.h"
@@ -186,6 +188,30 @@ TEST_F(DataSummaryTest, PlotHoldsThePointsAndTheMedianLines) {
         EXPECT_TRUE(SeriesPoints(series).isEmpty()) << series;
     }
     EXPECT_TRUE(plot->ShowsEmptyState());
+}
+
+// An axis lays out its ticks at every change of range or step; a range of seconds with the step
+// of an empty run (a fifth of a millisecond) would make thousands of ticks and stall the window.
+TEST_F(DataSummaryTest, AxesNeverHoldMoreThanAFewTicksWhileTheScaleChanges) {
+    CreateSteppedForm(FixedDelay);
+    ShowAtDesignSize();
+    const QChart& chart = Control<kelvora::RunPlot>("RunPlotView")->Chart();
+    std::vector<double> tickCounts;
+    for (QAbstractAxis* axis : chart.axes()) {
+        auto* values = qobject_cast<QValueAxis*>(axis);
+        ASSERT_NE(values, nullptr);
+        const auto count = [values, &tickCounts] {
+            tickCounts.push_back((values->max() - values->min()) / values->tickInterval());
+        };
+        QObject::connect(values, &QValueAxis::rangeChanged, count);
+        QObject::connect(values, &QValueAxis::tickIntervalChanged, count);
+    }
+
+    Trial(2500ms, 900ms);
+    ShowPage("TabItemData");
+    ClickOnDataPage("ClearDataTableButton");
+    ASSERT_FALSE(tickCounts.empty());
+    EXPECT_LE(*std::ranges::max_element(tickCounts), 20.0);
 }
 
 TEST_F(DataSummaryTest, ParticipantIsKeptAcrossRunsButNotInTheSettingsFile) {

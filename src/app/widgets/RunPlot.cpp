@@ -64,10 +64,18 @@ QValueAxis* Axis(const QString& title, const QFont& font) {
     return axis;
 }
 
+// The axis lays out its ticks after every change: the range of a long run with the step of an
+// empty one would make thousands of ticks and stall the window for a second. So the change that
+// leaves fewer ticks comes first.
 void ApplyScale(QValueAxis& axis, const AxisScale& scale) {
-    axis.setRange(scale.Minimum, scale.Maximum);
+    if (scale.Step >= axis.tickInterval()) {
+        axis.setTickInterval(scale.Step);
+        axis.setRange(scale.Minimum, scale.Maximum);
+    } else {
+        axis.setRange(scale.Minimum, scale.Maximum);
+        axis.setTickInterval(scale.Step);
+    }
     axis.setTickAnchor(scale.Minimum);
-    axis.setTickInterval(scale.Step);
     axis.setLabelFormat(scale.Step < 1.0 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
 }
 
