@@ -60,6 +60,7 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     };
     ConnectHandlers();
     FormCreate();
+    CreateCheckTimingButton();
     Timer1->start();
 }
 
@@ -179,6 +180,7 @@ void TMainForm::FormResize() {
     rightVirtualButton->SetCenter(layout.RightButtonCenter);
     DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
+    PlaceCheckTimingButton();
     RepaintInstructionsAndDispatch();
 }
 

@@ -19,10 +19,13 @@
 #include "experiment/TrialView.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "platform/check/TimingReaders.h"
 #include "settings/OptionsRules.h"
 #include "settings/SettingsValues.h"
+#include "timing/check/TimingReport.h"
 #include "ui_TMainForm.h"
 
+class QPushButton;
 class QTimer;
 namespace kelvora {
 class PreciseTiming;
@@ -44,6 +47,9 @@ public:
 
     // Every refusal on the Options page goes through here; tests answer it in advance.
     std::function<void(const QString& text)> ShowMessage;
+
+    // Where the timing check gets its readings; tests replace them.
+    std::function<std::vector<kelvora::TimingReader>()> TimingCheckReaders;
 
     void FormShow();
 
@@ -91,6 +97,7 @@ public:
     void ShowVirtualMouseButtonsCheckBoxChange();
     void StimulurSLHColorPickerChange();
     void PreciseTimingCheckBoxChange();
+    void CheckTimingButtonClick();
 
     void TabItemOptionsShow();
     void DelayForStimulusShowupStartEditEnter();
@@ -107,6 +114,10 @@ public:
     const kelvora::TrialEngine& Engine() const { return *engine; }
     const kelvora::SettingsValues& Settings() const { return settings; }
     const QString& IniFilePathText() const { return IniFilePath; }
+    // The report of the last finished timing check, for the run files.
+    const std::optional<kelvora::TimingReport>& LastTimingReport() const {
+        return lastTimingReport;
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -141,6 +152,9 @@ private:
     QImage RenderStimulusFrame(QPoint& nativeTopLeft);
     void AttachPreciseTiming();
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
+    // Timing check.
+    void CreateCheckTimingButton();
+    void PlaceCheckTimingButton();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -186,6 +200,9 @@ private:
 
     // Made when precise timing is first switched on.
     std::unique_ptr<kelvora::PreciseTiming> preciseTiming;
+
+    QPushButton* CheckTimingButton = nullptr;
+    std::optional<kelvora::TimingReport> lastTimingReport;
 };
 
 // The program's window, set before its creation steps run.
