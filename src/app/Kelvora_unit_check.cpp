@@ -17,7 +17,7 @@ constexpr int CheckTimingButtonMargin = 24;
 } // namespace
 
 void TMainForm::CreateCheckTimingButton() {
-    CheckTimingButton = new QPushButton(QStringLiteral("Check timing"), TabItemAbout);
+    CheckTimingButton = new QPushButton(QStringLiteral("Check &timing"), TabItemAbout);
     CheckTimingButton->setObjectName(QStringLiteral("CheckTimingButton"));
     CheckTimingButton->adjustSize();
     connect(CheckTimingButton, &QPushButton::clicked, this, &TMainForm::CheckTimingButtonClick);

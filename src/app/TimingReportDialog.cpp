@@ -64,7 +64,7 @@ TimingReportDialog::TimingReportDialog(kelvora::TimingReport timingReport, QWidg
     table->setColumnWidth(3, 420);
     table->resizeRowsToContents();
 
-    auto* copyButton = new QPushButton(QStringLiteral("Copy report"), this);
+    auto* copyButton = new QPushButton(QStringLiteral("&Copy report"), this);
     copyButton->setObjectName(QStringLiteral("CopyReportButton"));
     connect(copyButton, &QPushButton::clicked, this, &TimingReportDialog::CopyReport);
     auto* closeButton = new QPushButton(QStringLiteral("Close"), this);

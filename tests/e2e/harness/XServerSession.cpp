@@ -51,18 +51,20 @@ std::filesystem::path WriteWindowManagerConfig(const std::filesystem::path& fold
 
 } // namespace
 
-XServerSession::XServerSession(const std::filesystem::path& logFolder) {
+XServerSession::XServerSession(const std::filesystem::path& logFolder,
+                               const std::vector<std::string>& serverArguments) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     // 96 dots per inch keeps the window's design sizes unscaled.
+    std::vector<std::string> command{"Xvfb",    "-displayfd", std::to_string(pipeEnds[1]),
+                                     "-screen", "0",          "1280x1024x24",
+                                     "-dpi",    "96",         "-nolisten",
+                                     "tcp",     "-noreset"};
+    command.insert(command.end(), serverArguments.begin(), serverArguments.end());
     server_ = std::make_unique<ChildProcess>(
-        ChildProcess::Options{{"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                               "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"},
-                              {},
-                              logFolder / "xvfb.log",
-                              pipeEnds[1]});
+        ChildProcess::Options{command, {}, logFolder / "xvfb.log", pipeEnds[1]});
     close(pipeEnds[1]);
     try {
         displayName_ = ReadDisplayName(pipeEnds[0], std::chrono::seconds(20));

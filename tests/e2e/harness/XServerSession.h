@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "XDriver.h"
@@ -13,8 +14,10 @@ namespace kelvora::e2e {
 // windows are really maximised and activated. Ends both when destroyed.
 class XServerSession {
 public:
-    // Logs of the server and the window manager go into this folder.
-    explicit XServerSession(const std::filesystem::path& logFolder);
+    // Logs of the server and the window manager go into this folder; the arguments are added to
+    // the server's own.
+    explicit XServerSession(const std::filesystem::path& logFolder,
+                            const std::vector<std::string>& serverArguments = {});
     ~XServerSession();
     XServerSession(const XServerSession&) = delete;
     XServerSession& operator=(const XServerSession&) = delete;
