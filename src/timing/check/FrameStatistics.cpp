@@ -25,18 +25,22 @@ double Median(std::vector<double> values) {
 std::optional<FrameStatistics> AnalyseFrames(const std::vector<FrameReport>& frames) {
     std::vector<double> periods;
     std::int64_t skippedCounts = 0;
+    // A report that does not move the counter on is left out; the next is taken from the last
+    // one that did.
+    const FrameReport* previous = frames.empty() ? nullptr : &frames.front();
     for (std::size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i].Msc <= frames[i - 1].Msc) {
+        if (frames[i].Msc <= previous->Msc) {
             continue;
         }
-        const auto counts = frames[i].Msc - frames[i - 1].Msc;
+        const auto counts = frames[i].Msc - previous->Msc;
         skippedCounts += static_cast<std::int64_t>(counts - 1);
         const double periodMs =
-            static_cast<double>(frames[i].UstMicroseconds - frames[i - 1].UstMicroseconds) /
-            1000.0 / static_cast<double>(counts);
+            static_cast<double>(frames[i].UstMicroseconds - previous->UstMicroseconds) / 1000.0 /
+            static_cast<double>(counts);
         if (periodMs >= ShortestFrameMs && periodMs <= LongestFrameMs) {
             periods.push_back(periodMs);
         }
+        previous = &frames[i];
     }
     if (periods.size() < MinimumIntervals) {
         return std::nullopt;

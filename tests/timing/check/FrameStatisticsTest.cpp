@@ -55,12 +55,16 @@ TEST(FrameStatistics, SkippedCountsAndLateFramesAreMissed) {
     EXPECT_EQ(statistics->Intervals, 100);
 }
 
-TEST(FrameStatistics, ReportsOutOfOrderAreSkipped) {
+TEST(FrameStatistics, ReportsThatDoNotMoveTheCounterOnAreLeftOut) {
     auto frames = AlternatingFrames(80, 16'667);
     frames.insert(frames.begin() + 30, frames[10]);
+    frames.insert(frames.begin() + 50, frames[49]);
     const auto statistics = AnalyseFrames(frames);
     ASSERT_TRUE(statistics);
     EXPECT_NEAR(statistics->PeriodMs, 16.667, 1e-9);
+    EXPECT_NEAR(statistics->SdMs, 0.0, 1e-9);
+    EXPECT_EQ(statistics->Intervals, 79);
+    EXPECT_EQ(statistics->Missed, 0);
 }
 
 TEST(Percentile, NearestRankOfUnsortedValues) {
