@@ -73,6 +73,7 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     ConnectHandlers();
     SetUpFullScreenKeys();
     FormCreate();
+    CreateCheckTimingButton();
     Timer1->start();
 }
 
@@ -201,6 +202,7 @@ void TMainForm::FormResize() {
     rightVirtualButton->SetCenter(layout.RightButtonCenter);
     DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
+    PlaceCheckTimingButton();
     RepaintInstructionsAndDispatch();
 }
 

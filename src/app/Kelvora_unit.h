@@ -19,16 +19,20 @@
 #include "experiment/TrialView.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "platform/check/TimingReaders.h"
 #include "results/RunFileWriter.h"
 #include "settings/OptionsRules.h"
 #include "settings/SettingsValues.h"
+#include "timing/check/TimingReport.h"
 #include "ui_TMainForm.h"
 
+class QPushButton;
 class QShortcut;
 class QTimer;
 namespace kelvora {
 class PreciseTiming;
 struct StimulusSurface;
+class TextFittedPage;
 } // namespace kelvora
 // One pattern serves the three edits of the Options page.
 struct OptionsEditBinding;
@@ -50,6 +54,9 @@ public:
     std::function<bool(const QString& text)> AskToClose;
     // The folder chooser of the runs folder; an empty result keeps the folder.
     std::function<QString(const QString& current)> ChooseFolder;
+
+    // Where the timing check gets its readings; tests replace them.
+    std::function<std::vector<kelvora::TimingReader>()> TimingCheckReaders;
 
     void FormShow();
 
@@ -97,6 +104,7 @@ public:
     void ShowVirtualMouseButtonsCheckBoxChange();
     void StimulurSLHColorPickerChange();
     void PreciseTimingCheckBoxChange();
+    void CheckTimingButtonClick();
 
     // F11; Escape only leaves full screen.
     void ToggleFullScreen();
@@ -123,6 +131,10 @@ public:
     QString RunsFolderInForce() const;
     // Blocks until every line recorded so far is on the disk.
     void WaitUntilRunsWritten() { runFileWriter->WaitUntilWritten(); }
+    // The report of the last finished timing check, for the run files.
+    const std::optional<kelvora::TimingReport>& LastTimingReport() const {
+        return lastTimingReport;
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -169,6 +181,9 @@ private:
     QImage RenderStimulusFrame(QPoint& nativeTopLeft);
     void AttachPreciseTiming();
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
+    // Timing check.
+    void CreateCheckTimingButton();
+    void PlaceCheckTimingButton();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -222,6 +237,10 @@ private:
     std::unique_ptr<kelvora::RunFileWriter> runFileWriter;
     // Made when precise timing is first switched on.
     std::unique_ptr<kelvora::PreciseTiming> preciseTiming;
+
+    QPushButton* CheckTimingButton = nullptr;
+    kelvora::TextFittedPage* aboutPageFit = nullptr;
+    std::optional<kelvora::TimingReport> lastTimingReport;
 };
 
 // The program's window, set before its creation steps run.
