@@ -126,6 +126,12 @@ TEST_P(TimingCheckEndToEnd, ReportTellsWhatThisServerIs) {
     const double hz = std::stod(rate[1].str());
     EXPECT_GE(hz, GetParam().lowestHz);
     EXPECT_LE(hz, GetParam().highestHz);
+    // Xvfb stamps its events from the monotonic clock in milliseconds, like a real X server.
+    EXPECT_TRUE(std::regex_search(
+        LineOf(report, "Input event time"),
+        std::regex(R"(^Input event time: server time is the monotonic clock in ms, )"
+                   R"(offset [+-]?[0-9]+\.[0-9]{2} ms \(\S+[0-9]\.[0-9]{2} ms\) \[)")))
+        << LineOf(report, "Input event time");
     EXPECT_EQ(
         LineOf(report, "Compositor")
             .rfind(GetParam().compositor ? "Compositor: running [poor]" : "Compositor: none [good]",

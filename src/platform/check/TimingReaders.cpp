@@ -83,7 +83,7 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
             {"Asking the X server", true, [](TimingMeasurements& m, const std::atomic<bool>&) {
                  m.CompositorRunning = ReadCompositorRunning();
                  m.XServer = ReadXServerFacts();
-                 m.ServerClockAgrees = ReadServerClockAgrees();
+                 m.ServerTime = ReadServerTime();
              }});
     }
 #endif

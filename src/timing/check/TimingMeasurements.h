@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "timing/EventStamp.h"
 #include "timing/PreciseTimingStatus.h"
 
 namespace kelvora {
@@ -55,7 +56,8 @@ struct TimingMeasurements {
     std::optional<BusyReadGaps> ClockGaps;
     // How late each tick of a 20 ms timer came.
     std::optional<std::vector<std::chrono::nanoseconds>> TimerLateness;
-    std::optional<bool> ServerClockAgrees;
+    // A property change's server time between two readings of the monotonic clock.
+    std::optional<ServerTimeSample> ServerTime;
     std::optional<double> DevicePixelRatio;
     std::optional<int> ScreenCount;
     std::optional<VirtualMachineFacts> VirtualMachine;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "timing/EventStamp.h"
 #include "timing/check/FrameStatistics.h"
 
 namespace kelvora {
@@ -25,6 +26,14 @@ std::string Fixed(double value, int decimals) {
 std::string Milliseconds(nanoseconds value) {
     return Fixed(static_cast<double>(value.count()) / 1e6, 2) + " ms";
 }
+
+std::string SignedMilliseconds(nanoseconds value) {
+    const std::string sign = value > nanoseconds::zero() ? "+" : "";
+    return sign + Milliseconds(value);
+}
+
+// The server's time counts whole milliseconds: a clock that is ours reads within one of it.
+constexpr std::chrono::milliseconds MatchingServerOffset{1};
 
 ReportLine NotMeasured(std::string quantity, std::string why) {
     return {std::move(quantity), "could not measure", Verdict::NotMeasured, std::move(why)};
@@ -244,15 +253,26 @@ ReportLine TimerLine(const TimingMeasurements& m) {
 
 ReportLine InputStampLine(const TimingMeasurements& m) {
     const std::string quantity = "Input event time";
-    if (!m.ServerClockAgrees) {
-        return NotMeasured(quantity, "No X server to compare its event time with our clock.");
+    if (!m.ServerTime) {
+        return NotMeasured(quantity, "No X server time to compare with our clock.");
     }
-    if (*m.ServerClockAgrees) {
-        return {quantity, "server time is the monotonic clock in ms", Verdict::Good,
+    const ServerTimeSample& sample = *m.ServerTime;
+    const ServerClockOffset measured = MeasureServerClockOffset(sample);
+    const std::string offset = "offset " + SignedMilliseconds(measured.Offset) + " (\u00b1" +
+                               Milliseconds(measured.Uncertainty) + ")";
+    if (!ServerClockAgrees(sample.Server, sample.Before, sample.After)) {
+        return {quantity, "server time is another clock, " + offset, Verdict::Caution,
+                "Presses are timed when the program handles them, later by the event loop's "
+                "delay."};
+    }
+    const std::string value = "server time is the monotonic clock in ms, " + offset;
+    if (std::chrono::abs(measured.Offset) <= MatchingServerOffset) {
+        return {quantity, value, Verdict::Good,
                 "Button presses are timed by the server when they happen, to the millisecond."};
     }
-    return {quantity, "server time differs from our clock", Verdict::Caution,
-            "Presses are timed when the program handles them, later by the event loop's delay."};
+    return {quantity, value, Verdict::Caution,
+            "Presses are timed by the server's clock, which runs this far from ours: each press "
+            "time carries up to that error."};
 }
 
 ReportLine ScalingLine(const TimingMeasurements& m) {

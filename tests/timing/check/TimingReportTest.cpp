@@ -35,7 +35,7 @@ TimingMeasurements LabMeasurements() {
     m.ClockResolution = 1ns;
     m.ClockGaps = BusyReadGaps{2s, 80us, 0};
     m.TimerLateness = std::vector<std::chrono::nanoseconds>(100, 300us);
-    m.ServerClockAgrees = true;
+    m.ServerTime = ServerTimeSample{1000, 1000ms + 200us, 1000ms + 500us};
     m.DevicePixelRatio = 1.0;
     m.ScreenCount = 1;
     m.VirtualMachine = VirtualMachineFacts{false, "OptiPlex 7090"};
@@ -267,8 +267,37 @@ INSTANTIATE_TEST_SUITE_P(
             "TimerNeverTicked", [](TimingMeasurements& m) { m.TimerLateness->clear(); },
             "20 ms timer lateness", Verdict::NotMeasured, "could not measure"),
         Row(
-            "ServerClockDiffers", [](TimingMeasurements& m) { m.ServerClockAgrees = false; },
-            "Input event time", Verdict::Caution, "differs")),
+            "ServerClockIsOurs", [](TimingMeasurements&) {}, "Input event time", Verdict::Good,
+            "server time is the monotonic clock in ms, offset +0.15 ms (\u00b10.65 ms)"),
+        Row(
+            "ServerClockWithinItsMillisecondBehind",
+            [](TimingMeasurements& m) {
+                m.ServerTime = ServerTimeSample{999, 1000ms + 400us, 1000ms + 600us};
+            },
+            "Input event time", Verdict::Good, "monotonic clock in ms, offset -1.00 ms"),
+        Row(
+            "ServerClockLagsAMillisecondAndAHalf",
+            [](TimingMeasurements& m) {
+                m.ServerTime = ServerTimeSample{998, 1000ms, 1000ms + 200us};
+            },
+            "Input event time", Verdict::Caution,
+            "monotonic clock in ms, offset -1.60 ms (\u00b10.60 ms)"),
+        Row(
+            "ServerClockAheadByTwo",
+            [](TimingMeasurements& m) {
+                m.ServerTime = ServerTimeSample{1002, 1000ms, 1000ms + 200us};
+            },
+            "Input event time", Verdict::Caution, "monotonic clock in ms, offset +2.40 ms"),
+        Row(
+            "ServerClockOfAnotherOrigin",
+            [](TimingMeasurements& m) {
+                m.ServerTime = ServerTimeSample{1000, 3601000ms + 200us, 3601000ms + 500us};
+            },
+            "Input event time", Verdict::Caution,
+            "server time is another clock, offset -3599999.85 ms (\u00b10.65 ms)"),
+        Row(
+            "NoXServerTime", [](TimingMeasurements& m) { m.ServerTime.reset(); },
+            "Input event time", Verdict::NotMeasured, "could not measure")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(

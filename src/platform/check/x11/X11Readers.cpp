@@ -194,13 +194,13 @@ std::optional<XServerFacts> ReadXServerFacts() {
     return facts;
 }
 
-std::optional<bool> ReadServerClockAgrees() {
+std::optional<ServerTimeSample> ReadServerTime() {
     const XcbConnection connection = ConnectToDisplay();
     if (!connection) {
         return std::nullopt;
     }
     const SteadyClock clock;
-    return ServerClockMatches(connection.get(), clock);
+    return SampleServerClock(connection.get(), clock);
 }
 
 } // namespace kelvora

@@ -24,7 +24,7 @@ std::optional<bool> ReadCompositorRunning();
 
 std::optional<XServerFacts> ReadXServerFacts();
 
-// Whether the server's event time is the monotonic clock in milliseconds.
-std::optional<bool> ReadServerClockAgrees();
+// The server's event time beside the monotonic clock's.
+std::optional<ServerTimeSample> ReadServerTime();
 
 } // namespace kelvora
