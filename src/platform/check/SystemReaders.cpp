@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include <time.h>
+#include <time.h> // NOLINT(modernize-deprecated-headers): clock_getres is POSIX, declared here
 
 namespace kelvora {
 

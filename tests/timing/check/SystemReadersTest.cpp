@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 class SystemFiles : public testing::Test {
 protected:
     fs::path Write(const fs::path& relative, const std::string& text) {
-        const fs::path path = fs::path(folder.path().toStdString()) / relative;
+        fs::path path = fs::path(folder.path().toStdString()) / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text;
         return path;
