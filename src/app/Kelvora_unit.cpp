@@ -202,7 +202,7 @@ void TMainForm::FormResize() {
     rightVirtualButton->SetCenter(layout.RightButtonCenter);
     DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
-    PlaceCheckTimingButton();
+    FitAboutPage();
     RepaintInstructionsAndDispatch();
 }
 

@@ -183,7 +183,7 @@ private:
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
     // Timing check.
     void CreateCheckTimingButton();
-    void PlaceCheckTimingButton();
+    void FitAboutPage();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;

@@ -29,7 +29,7 @@ void TMainForm::CreateCheckTimingButton() {
 }
 
 // The memo is sized with the window, which no layout request tells the page.
-void TMainForm::PlaceCheckTimingButton() {
+void TMainForm::FitAboutPage() {
     if (aboutPageFit != nullptr) {
         aboutPageFit->Fit();
     }
