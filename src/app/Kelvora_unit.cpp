@@ -80,6 +80,7 @@ TMainForm::TMainForm(const kelvora::Clock& timeSource, QWidget* parent)
     ConnectHandlers();
     SetUpFullScreenKeys();
     FormCreate();
+    CreateCheckTimingButton();
     Timer1->start();
 }
 
@@ -221,6 +222,7 @@ void TMainForm::FormResize() {
     DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
     LayOutDataPage();
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
+    FitAboutPage();
     RepaintInstructionsAndDispatch();
 }
 

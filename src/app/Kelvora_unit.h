@@ -20,17 +20,21 @@
 #include "experiment/TrialView.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "platform/check/TimingReaders.h"
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
 #include "settings/OptionsRules.h"
 #include "settings/SettingsValues.h"
+#include "timing/check/TimingReport.h"
 #include "ui_TMainForm.h"
 
+class QPushButton;
 class QShortcut;
 class QTimer;
 namespace kelvora {
 class PreciseTiming;
 struct StimulusSurface;
+class TextFittedPage;
 } // namespace kelvora
 // One pattern serves the three edits of the Options page.
 struct OptionsEditBinding;
@@ -54,6 +58,9 @@ public:
     std::function<QString(const QString& current)> ChooseFolder;
     // Hands a folder to the desktop's file manager; tests see the call instead.
     std::function<void(const QUrl& folder)> OpenUrl;
+
+    // Where the timing check gets its readings; tests replace them.
+    std::function<std::vector<kelvora::TimingReader>()> TimingCheckReaders;
 
     void FormShow();
 
@@ -103,6 +110,7 @@ public:
     void ShowVirtualMouseButtonsCheckBoxChange();
     void StimulurSLHColorPickerChange();
     void PreciseTimingCheckBoxChange();
+    void CheckTimingButtonClick();
 
     // F11; Escape only leaves full screen.
     void ToggleFullScreen();
@@ -127,6 +135,10 @@ public:
     QString RunsFolderInForce() const;
     // Blocks until every line recorded so far is on the disk.
     void WaitUntilRunsWritten() { runFileWriter->WaitUntilWritten(); }
+    // The report of the last finished timing check, for the run files.
+    const std::optional<kelvora::TimingReport>& LastTimingReport() const {
+        return lastTimingReport;
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -175,6 +187,9 @@ private:
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
     void ShowRunSummary();
     void LayOutDataPage();
+    // Timing check.
+    void CreateCheckTimingButton();
+    void FitAboutPage();
 
     // kelvora::TrialView
     void SetInstructionsCaption(const std::string& caption) override;
@@ -231,6 +246,10 @@ private:
     std::unique_ptr<kelvora::RunFileWriter> runFileWriter;
     // Made when precise timing is first switched on.
     std::unique_ptr<kelvora::PreciseTiming> preciseTiming;
+
+    QPushButton* CheckTimingButton = nullptr;
+    kelvora::TextFittedPage* aboutPageFit = nullptr;
+    std::optional<kelvora::TimingReport> lastTimingReport;
 };
 
 // The program's window, set before its creation steps run.

@@ -97,6 +97,9 @@ kelvora::RunFileHeader TMainForm::RunHeaderNow() const {
     header.NumberOfMeasurements = settings.NumberOfMeasurements;
     header.StimulusColor = StimulurSLHColorPicker->SelectedColor();
     header.PreciseTiming = PreciseTimingInForce();
+    if (lastTimingReport) {
+        header.TimingCheck = kelvora::TimingCheckSummaryLine(*lastTimingReport);
+    }
     return header;
 }
 

@@ -4,6 +4,7 @@ namespace kelvora {
 
 namespace {
 
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
@@ -32,6 +33,12 @@ bool ServerClockAgrees(ServerMilliseconds serverTime, nanoseconds before, nanose
     // The server's millisecond covers [server, server + 1 ms).
     return server + milliseconds(1) >= before - ServerClockTolerance &&
            server <= after + ServerClockTolerance;
+}
+
+ServerClockOffset MeasureServerClockOffset(const ServerTimeSample& sample) {
+    const nanoseconds middle = sample.Before + (sample.After - sample.Before) / 2;
+    const nanoseconds server = UnwrapServerTime(sample.Server, middle) + microseconds(500);
+    return {server - middle, microseconds(500) + (sample.After - sample.Before) / 2};
 }
 
 } // namespace kelvora

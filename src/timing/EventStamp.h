@@ -26,4 +26,21 @@ inline constexpr std::chrono::milliseconds ServerClockTolerance{2};
 bool ServerClockAgrees(ServerMilliseconds serverTime, std::chrono::nanoseconds before,
                        std::chrono::nanoseconds after);
 
+// A server time taken between two readings of our clock.
+struct ServerTimeSample {
+    ServerMilliseconds Server = 0;
+    std::chrono::nanoseconds Before{};
+    std::chrono::nanoseconds After{};
+};
+
+// How far the server's clock runs ahead of ours, and how far that figure may be off.
+struct ServerClockOffset {
+    // The middle of the server's millisecond less the middle of our two readings.
+    std::chrono::nanoseconds Offset{};
+    // Half the server's millisecond and half the span of our readings.
+    std::chrono::nanoseconds Uncertainty{};
+};
+
+ServerClockOffset MeasureServerClockOffset(const ServerTimeSample& sample);
+
 } // namespace kelvora

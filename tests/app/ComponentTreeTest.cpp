@@ -167,7 +167,10 @@ const std::vector<PageRow> PageRows{
       "AutoViewDataTableCheckBox", "ShowInstructionsCheckBox", "ShowFixationPointCheckBox",
       "StimulurSLHColorPicker", "NumberOfMeasurementsEdit", "ShowVirtualMouseButtonsCheckBox",
       "PreciseTimingCheckBox", "SaveRunsCheckBox", "RunsFolderEdit", "RunsFolderButton"}},
-    {"TabItemAbout", "About", {"AboutMemo"}, {"AboutMemo"}},
+    {"TabItemAbout",
+     "About",
+     {"AboutMemo", "CheckTimingButton"},
+     {"AboutMemo", "CheckTimingButton"}},
 };
 
 std::vector<QString> Names(const std::vector<const char*>& names) {

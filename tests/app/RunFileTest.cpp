@@ -1,9 +1,12 @@
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +20,7 @@
 
 #include "MainFormFixture.h"
 #include "app/CloseOnTerminationSignals.h"
+#include "timing/check/TimingReport.h"
 
 namespace {
 
@@ -98,6 +102,52 @@ TEST_F(RunFileTest, ANewMeasurementStartsANewFile) {
                                   MeasurementLines(files[1]).size()};
     std::ranges::sort(counts);
     EXPECT_EQ(counts, (std::vector<qsizetype>{1, 2}));
+}
+
+// The run under way when the check finishes keeps the header it started with; the runs after it
+// carry the check's summary after the settings.
+TEST_F(RunFileTest, RunsStartedAfterATimingCheckCarryItsSummary) {
+    CreateSavingForm(runs_.path());
+    RunTrial();
+    Form().TimingCheckReaders = [] {
+        return std::vector<kelvora::TimingReader>{
+            {"Screens", false, [](kelvora::TimingMeasurements& m, const std::atomic<bool>&) {
+                 m.ScreenCount = 2;
+                 m.CompositorRunning = true;
+             }}};
+    };
+    ShowPage(QStringLiteral("TabItemAbout"));
+    QTest::mouseClick(Control(QStringLiteral("CheckTimingButton")), Qt::LeftButton);
+    ASSERT_TRUE(Form().LastTimingReport());
+    const QString summary =
+        QString::fromStdString(kelvora::TimingCheckSummaryLine(*Form().LastTimingReport()));
+    ASSERT_TRUE(summary.contains(QStringLiteral("Compositor"))) << summary.toStdString();
+    Form().findChild<QDialog*>(QStringLiteral("TimingReportDialog"))->close();
+    ShowPage(QStringLiteral("TabItemExperiment"));
+    RunTrial();
+    StartNewMeasurement();
+    RunTrial();
+    StartNewMeasurement();
+    RunTrial();
+
+    const QStringList files = RunFiles();
+    ASSERT_EQ(files.size(), 3);
+    int withSummary = 0;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QStringList lines = Lines(file);
+        const qsizetype settingsEnd = lines.indexOf(QStringLiteral("# precise_timing\t0"));
+        ASSERT_GE(settingsEnd, 0);
+        if (MeasurementLines(file).size() == 2) {
+            EXPECT_FALSE(lines[settingsEnd + 1].startsWith(QLatin1Char('#')))
+                << "the run before the check";
+            continue;
+        }
+        EXPECT_EQ(lines[settingsEnd + 1], QStringLiteral("# timing_check\t") + summary);
+        EXPECT_FALSE(lines[settingsEnd + 2].startsWith(QLatin1Char('#')));
+        ++withSummary;
+    }
+    EXPECT_EQ(withSummary, 2);
 }
 
 TEST_F(RunFileTest, SavingOffWritesNothing) {

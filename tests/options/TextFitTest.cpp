@@ -64,9 +64,10 @@ protected:
         }
     }
 
-    void ExpectNoOverlapOnOptionsPage() {
-        const auto controls =
-            Control("TabItemOptions")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    void ExpectNoOverlapOnOptionsPage() { ExpectNoOverlapOn("TabItemOptions"); }
+
+    void ExpectNoOverlapOn(const char* pageName) {
+        const auto controls = Control(pageName)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (qsizetype first = 0; first < controls.size(); ++first) {
             for (qsizetype second = first + 1; second < controls.size(); ++second) {
                 EXPECT_FALSE(controls[first]->geometry().intersects(controls[second]->geometry()))
@@ -85,6 +86,7 @@ TEST_F(TextFitTest, EveryTextFitsInTheDesktopFont) {
     ShowWindow();
     ExpectEveryTextFitsOnEveryPage();
     ExpectNoOverlapOnOptionsPage();
+    ExpectNoOverlapOn("TabItemAbout");
 }
 
 TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {
@@ -93,6 +95,32 @@ TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {
     ShowWindow();
     ExpectEveryTextFitsOnEveryPage();
     ExpectNoOverlapOnOptionsPage();
+    ExpectNoOverlapOn("TabItemAbout");
+}
+
+// The memo follows the window's size while its page is shown, and the button below it follows the
+// memo and the font.
+TEST_F(TextFitTest, CheckTimingButtonStaysBelowTheAboutTextAsWindowAndFontChange) {
+    CreateForm();
+    ShowWindow();
+    ShowPage("TabItemAbout");
+    QWidget* page = Control("TabItemAbout");
+    const QWidget* memo = Control("AboutMemo");
+    const QWidget* button = Control("CheckTimingButton");
+    for (const QSize window : {QSize(642, 456), QSize(1001, 701), QSize(800, 600)}) {
+        SCOPED_TRACE(window.width());
+        Form().resize(window);
+        QApplication::processEvents();
+        EXPECT_EQ(button->y(), memo->geometry().bottom() + 1);
+        ExpectTextsFit(*page);
+        ExpectNoOverlapOn("TabItemAbout");
+    }
+
+    const QSize before = button->size();
+    UseLargerFont();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->width() > before.width(); }));
+    ExpectTextsFit(*page);
+    ExpectNoOverlapOn("TabItemAbout");
 }
 
 // The page is fitted again when the font changes while it is shown, and when it is shown after

@@ -60,6 +60,46 @@ TEST(RunFileHeaderText, TextsCannotBreakTheLines) {
     EXPECT_TRUE(text.ends_with(std::string("\n") + ColumnTitles));
 }
 
+struct TimingCheckCase {
+    const char* name;
+    bool preciseTiming;
+    const char* timingCheck;
+    const char* afterTheSettings; // between the precise-timing line and the column titles
+};
+
+// Every line of the header keeps its place; the check's summary, when there is one, comes last.
+TEST(RunFileHeaderText, TimingCheckSummaryAfterTheSettings) {
+    const std::vector<TimingCheckCase> cases{
+        {"NoCheck", false, "", ""},
+        {"NoCheckPrecise", true, "", ""},
+        {"Check", false, "Timing check: good", "# timing_check\tTiming check: good\n"},
+        {"CheckPrecise", true,
+         "Timing check: poor; poor: Compositor; not measured: Display frames, Missed frames",
+         "# timing_check\tTiming check: poor; poor: Compositor; not measured: Display frames, "
+         "Missed frames\n"},
+        {"TabsAndLineBreaks", false, "Timing check:\tcaution\r\nScreens\n",
+         "# timing_check\tTiming check: caution  Screens \n"},
+        {"NonAscii", false, "Timing check: caution; caution: Bildschirm\u00e4nderung",
+         "# timing_check\tTiming check: caution; caution: Bildschirm\u00e4nderung\n"},
+    };
+    for (const auto& [name, preciseTiming, timingCheck, afterTheSettings] : cases) {
+        SCOPED_TRACE(name);
+        RunFileHeader header = SampleHeader();
+        header.PreciseTiming = preciseTiming;
+        header.TimingCheck = timingCheck;
+        EXPECT_EQ(RunFileHeaderText(header), std::string("# Kelvora 2.0.1\n"
+                                                         "# start\t2026-12-16T08:15:03+01:00\n"
+                                                         "# participant\tP012\n"
+                                                         "# delay_for_stimulus_showup_start\t1000\n"
+                                                         "# delay_for_stimulus_showup_end\t10000\n"
+                                                         "# number_of_measurements\t30\n"
+                                                         "# stimulus_color\t#FF8000\n"
+                                                         "# precise_timing\t") +
+                                                 (preciseTiming ? "1" : "0") + "\n" +
+                                                 afterTheSettings + ColumnTitles);
+    }
+}
+
 struct OffsetCase {
     int minutes;
     const char* expected;

@@ -81,5 +81,38 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementRow{"ServerAfterTheWrap", 1, Wrap - 500us, Wrap + 300us, true}),
     [](const testing::TestParamInfo<AgreementRow>& info) { return info.param.Name; });
 
+struct OffsetRow {
+    std::string Name;
+    ServerTimeSample Sample;
+    nanoseconds Offset;
+    nanoseconds Uncertainty;
+};
+
+class ServerOffset : public testing::TestWithParam<OffsetRow> {};
+
+TEST_P(ServerOffset, FromTheMiddlesOfTheServersMillisecondAndOfTheRoundTrip) {
+    const OffsetRow& row = GetParam();
+    const ServerClockOffset measured = MeasureServerClockOffset(row.Sample);
+    EXPECT_EQ(measured.Offset, row.Offset);
+    EXPECT_EQ(measured.Uncertainty, row.Uncertainty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerOffset,
+    testing::Values(
+        OffsetRow{
+            "MillisecondAroundTheRoundTrip", {1000, 1000ms + 200us, 1000ms + 600us}, 100us, 700us},
+        OffsetRow{
+            "ServerAMillisecondAndAHalfBehind", {998, 1000ms, 1000ms + 200us}, -1600us, 600us},
+        OffsetRow{"ServerAhead", {1004, 1000ms + 400us, 1000ms + 600us}, 4000us, 600us},
+        OffsetRow{"SlowRoundTripWidensTheUncertainty", {1001, 1000ms, 1004ms}, -500us, 2500us},
+        OffsetRow{"AcrossTheWrap", {0xFFFFFFFFu, Wrap - 300us, Wrap + 100us}, -400us, 700us},
+        OffsetRow{"ServerAfterTheWrap", {2, Wrap - 100us, Wrap + 100us}, 2500us, 600us},
+        OffsetRow{"ClockOfAnotherOriginNearestAlias",
+                  {1000, 3600000ms + 1000ms, 3600000ms + 1000ms},
+                  -3600000ms + 500us,
+                  500us}),
+    [](const testing::TestParamInfo<OffsetRow>& info) { return info.param.Name; });
+
 } // namespace
 } // namespace kelvora

@@ -1,7 +1,8 @@
 #include "platform/x11/ServerClockProbe.h"
 
+#include <functional>
+
 #include "platform/x11/XcbConnection.h"
-#include "timing/EventStamp.h"
 
 namespace kelvora {
 
@@ -23,30 +24,54 @@ bool PropertyChangeTime(xcb_connection_t* connection, xcb_window_t window, xcb_t
     return false;
 }
 
-} // namespace
-
-bool ServerClockMatches(xcb_connection_t* connection, const Clock& clock) {
+// Up to Tries samples, each handed over until the taker has enough.
+void TakeSamples(xcb_connection_t* connection, const Clock& clock,
+                 const std::function<bool(const ServerTimeSample&)>& enough) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (screen == nullptr) {
-        return false;
+        return;
     }
     const xcb_window_t window = xcb_generate_id(connection);
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &eventMask);
-    bool matches = false;
-    for (int attempt = 0; attempt < Tries && !matches; ++attempt) {
-        const auto before = clock.Now();
-        xcb_timestamp_t serverTime = 0;
-        if (!PropertyChangeTime(connection, window, serverTime)) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        ServerTimeSample sample;
+        sample.Before = clock.Now();
+        if (!PropertyChangeTime(connection, window, sample.Server)) {
             break;
         }
-        matches = ServerClockAgrees(serverTime, before, clock.Now());
+        sample.After = clock.Now();
+        if (enough(sample)) {
+            break;
+        }
     }
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
+}
+
+} // namespace
+
+bool ServerClockMatches(xcb_connection_t* connection, const Clock& clock) {
+    bool matches = false;
+    TakeSamples(connection, clock, [&matches](const ServerTimeSample& sample) {
+        matches = ServerClockAgrees(sample.Server, sample.Before, sample.After);
+        return matches;
+    });
     return matches;
+}
+
+std::optional<ServerTimeSample> SampleServerClock(xcb_connection_t* connection,
+                                                  const Clock& clock) {
+    std::optional<ServerTimeSample> tightest;
+    TakeSamples(connection, clock, [&tightest](const ServerTimeSample& sample) {
+        if (!tightest || sample.After - sample.Before < tightest->After - tightest->Before) {
+            tightest = sample;
+        }
+        return false;
+    });
+    return tightest;
 }
 
 } // namespace kelvora

@@ -1,0 +1,88 @@
+#include "app/TimingReportDialog.h"
+
+#include <utility>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor VerdictColor(kelvora::Verdict verdict) {
+    switch (verdict) {
+    case kelvora::Verdict::Good:
+        return {0, 128, 0};
+    case kelvora::Verdict::Caution:
+        return {176, 112, 0};
+    case kelvora::Verdict::Poor:
+        return {192, 0, 0};
+    case kelvora::Verdict::NotMeasured:
+        break;
+    }
+    return {96, 96, 96};
+}
+
+QTableWidgetItem* Cell(const std::string& text) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(text));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
+
+TimingReportDialog::TimingReportDialog(kelvora::TimingReport timingReport, QWidget* parent)
+    : QDialog(parent), report(std::move(timingReport)) {
+    setObjectName(QStringLiteral("TimingReportDialog"));
+    setWindowTitle(QStringLiteral("Timing check"));
+    auto* summary =
+        new QLabel(QString::fromStdString(kelvora::TimingCheckSummaryLine(report)), this);
+    summary->setObjectName(QStringLiteral("TimingSummaryLabel"));
+    summary->setWordWrap(true);
+
+    table = new QTableWidget(static_cast<int>(report.Lines.size()), 4, this);
+    table->setObjectName(QStringLiteral("TimingReportTable"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Value"),
+                                      QStringLiteral("Verdict"), QStringLiteral("Meaning")});
+    table->verticalHeader()->hide();
+    table->setWordWrap(true);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const kelvora::ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
+        table->setItem(row, 0, Cell(line.Quantity));
+        table->setItem(row, 1, Cell(line.Value));
+        QTableWidgetItem* verdict = Cell(kelvora::VerdictText(line.Judgement));
+        verdict->setForeground(VerdictColor(line.Judgement));
+        table->setItem(row, 2, verdict);
+        table->setItem(row, 3, Cell(line.Meaning));
+    }
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->resizeColumnsToContents();
+    table->setColumnWidth(3, 420);
+    table->resizeRowsToContents();
+
+    auto* copyButton = new QPushButton(QStringLiteral("&Copy report"), this);
+    copyButton->setObjectName(QStringLiteral("CopyReportButton"));
+    connect(copyButton, &QPushButton::clicked, this, &TimingReportDialog::CopyReport);
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("CloseReportButton"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(copyButton);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary);
+    layout->addWidget(table);
+    layout->addLayout(buttons);
+    resize(900, 560);
+}
+
+void TimingReportDialog::CopyReport() {
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(kelvora::TimingReportText(report)));
+}

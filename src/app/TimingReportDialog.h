@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+#include "timing/check/TimingReport.h"
+
+class QTableWidget;
+
+// The timing check's report: a row per quantity with its value, verdict and meaning, and the
+// report as plain text on the clipboard at a click.
+class TimingReportDialog final : public QDialog {
+public:
+    TimingReportDialog(kelvora::TimingReport report, QWidget* parent);
+
+private:
+    void CopyReport();
+
+    kelvora::TimingReport report;
+    QTableWidget* table = nullptr;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "timing/EventStamp.h"
+#include "timing/PreciseTimingStatus.h"
+
+namespace kelvora {
+
+// One frame as the display server reported it.
+struct FrameReport {
+    // Microseconds of the monotonic clock when the frame began.
+    std::int64_t UstMicroseconds = 0;
+    // The frame's number on the display's counter.
+    std::uint64_t Msc = 0;
+};
+
+enum class PresentMode { Flip, Copy, Other };
+
+// Which display server the toolkit talks to.
+enum class DisplaySession { X11, XWayland, Wayland, Other };
+
+// What the X server tells about itself.
+struct XServerFacts {
+    std::string Vendor;
+    std::vector<std::string> Extensions;
+};
+
+// The largest pause seen while reading the clock without rest.
+struct BusyReadGaps {
+    std::chrono::nanoseconds Duration{};
+    std::chrono::nanoseconds Largest{};
+    std::int64_t AboveOneMillisecond = 0;
+};
+
+struct VirtualMachineFacts {
+    // The CPU's hypervisor flag; none when the CPU's flags cannot be read.
+    std::optional<bool> HypervisorFlag;
+    // The firmware's product name; empty when unreadable.
+    std::string ProductName;
+};
+
+// Everything the check read from the system; an empty field was not measured.
+struct TimingMeasurements {
+    std::optional<std::vector<FrameReport>> Frames;
+    std::optional<double> ClaimedRefreshHz;
+    std::optional<PresentMode> FullScreenPresent;
+    std::optional<bool> CompositorRunning;
+    std::optional<DisplaySession> Session;
+    std::optional<XServerFacts> XServer;
+    std::optional<std::chrono::nanoseconds> ClockResolution;
+    std::optional<BusyReadGaps> ClockGaps;
+    // How late each tick of a 20 ms timer came.
+    std::optional<std::vector<std::chrono::nanoseconds>> TimerLateness;
+    // A property change's server time between two readings of the monotonic clock.
+    std::optional<ServerTimeSample> ServerTime;
+    std::optional<double> DevicePixelRatio;
+    std::optional<int> ScreenCount;
+    std::optional<VirtualMachineFacts> VirtualMachine;
+    // The frequency governor of each CPU that lets it be read.
+    std::optional<std::vector<std::string>> CpuGovernors;
+    std::optional<PreciseTimingParts> PreciseTiming;
+};
+
+} // namespace kelvora

@@ -1,0 +1,446 @@
+#include "timing/check/TimingReport.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "timing/EventStamp.h"
+#include "timing/check/FrameStatistics.h"
+
+namespace kelvora {
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Locale-free, so that a German desktop does not turn the point into a comma.
+std::string Fixed(double value, int decimals) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    return {buffer.data(), result.ptr};
+}
+
+std::string Milliseconds(nanoseconds value) {
+    return Fixed(static_cast<double>(value.count()) / 1e6, 2) + " ms";
+}
+
+std::string SignedMilliseconds(nanoseconds value) {
+    const std::string sign = value > nanoseconds::zero() ? "+" : "";
+    return sign + Milliseconds(value);
+}
+
+// The server's time counts whole milliseconds: a clock that is ours reads within one of it.
+constexpr std::chrono::milliseconds MatchingServerOffset{1};
+
+ReportLine NotMeasured(std::string quantity, std::string why) {
+    return {std::move(quantity), "could not measure", Verdict::NotMeasured, std::move(why)};
+}
+
+bool HasExtension(const XServerFacts& server, std::string_view name) {
+    return std::find(server.Extensions.begin(), server.Extensions.end(), name) !=
+           server.Extensions.end();
+}
+
+ReportLine FramesLine(const TimingMeasurements& m) {
+    const std::string quantity = "Display frames";
+    if (!m.Frames) {
+        return NotMeasured(quantity, "The display server gives no frame reports here; frame "
+                                     "times cannot be known without a photodiode.");
+    }
+    const auto statistics = AnalyseFrames(*m.Frames);
+    if (!statistics) {
+        return NotMeasured(quantity, "Too few regular frame reports came to judge the display.");
+    }
+    const double measuredHz = 1000.0 / statistics->PeriodMs;
+    std::string value = Fixed(statistics->PeriodMs, 2) + " ms (" + Fixed(measuredHz, 1) +
+                        " Hz), SD " + Fixed(statistics->SdMs, 2) + " ms over " +
+                        std::to_string(statistics->Intervals) + " frames; screen claims ";
+    const bool claimKnown = m.ClaimedRefreshHz && *m.ClaimedRefreshHz > 0;
+    value += claimKnown ? Fixed(*m.ClaimedRefreshHz, 1) + " Hz" : "nothing";
+    const bool nearClaim =
+        claimKnown && std::abs(measuredHz - *m.ClaimedRefreshHz) <= 0.1 * *m.ClaimedRefreshHz;
+    if (statistics->SdMs > 1.0) {
+        return {quantity, value, Verdict::Poor,
+                "Frames come unevenly, by more than 1 ms: every stimulus onset carries that much "
+                "error."};
+    }
+    if (statistics->SdMs <= 0.2 && nearClaim) {
+        return {quantity, value, Verdict::Good,
+                "Frames come at a steady rate: onsets are known to a fraction of a millisecond."};
+    }
+    return {quantity, value, Verdict::Caution,
+            claimKnown && !nearClaim
+                ? "The measured rate differs from what the screen claims: a driver or a "
+                  "compositor paces the frames, and onsets may be off by a frame."
+                : "Frames vary by up to 1 ms: onsets carry that much error."};
+}
+
+ReportLine MissedFramesLine(const TimingMeasurements& m) {
+    const std::string quantity = "Missed frames";
+    const auto statistics = m.Frames ? AnalyseFrames(*m.Frames) : std::nullopt;
+    if (!statistics) {
+        return NotMeasured(quantity, "Without regular frame reports missed frames cannot be "
+                                     "counted.");
+    }
+    const std::string value = std::to_string(statistics->Missed) + " of " +
+                              std::to_string(statistics->Intervals + statistics->Missed);
+    if (statistics->Missed == 0) {
+        return {quantity, value, Verdict::Good, "No frame came late while the check ran."};
+    }
+    if (statistics->Missed * 100 <= statistics->Intervals) {
+        return {quantity, value, Verdict::Caution,
+                "A few frames came late: an onset at such a frame is late by one frame."};
+    }
+    return {quantity, value, Verdict::Poor,
+            "Frames come late often: many onsets will be late by a frame or more."};
+}
+
+ReportLine PresentLine(const TimingMeasurements& m) {
+    const std::string quantity = "Full-screen present";
+    if (!m.FullScreenPresent) {
+        return NotMeasured(quantity, "The display server does not say how it shows a frame.");
+    }
+    switch (*m.FullScreenPresent) {
+    case PresentMode::Flip:
+        return {quantity, "flip", Verdict::Good,
+                "The frame is shown as drawn, at the start of a refresh."};
+    case PresentMode::Copy:
+        return {quantity, "copy", Verdict::Caution,
+                "The frame is copied onto the screen: it may tear or show a refresh later than "
+                "reported."};
+    case PresentMode::Other:
+        break;
+    }
+    return {quantity, "skipped or suboptimal copy", Verdict::Poor,
+            "The server skipped or degraded the frame: onsets cannot be trusted to the frame."};
+}
+
+ReportLine CompositorLine(const TimingMeasurements& m) {
+    const std::string quantity = "Compositor";
+    if (!m.CompositorRunning) {
+        return NotMeasured(quantity, "Whether a compositor runs cannot be asked here.");
+    }
+    if (*m.CompositorRunning) {
+        return {quantity, "running", Verdict::Poor,
+                "A compositor holds each frame for a refresh or more: onsets come later than "
+                "reported, often unevenly. Switch it off or use a session without one."};
+    }
+    return {quantity, "none", Verdict::Good,
+            "Frames go to the screen without a compositor's delay."};
+}
+
+ReportLine SessionLine(const TimingMeasurements& m) {
+    const std::string quantity = "Display server";
+    if (!m.Session) {
+        return NotMeasured(quantity, "The kind of display server is unknown.");
+    }
+    switch (*m.Session) {
+    case DisplaySession::X11:
+        return {quantity, "X11", Verdict::Good,
+                "Frame and input times come from the X server itself."};
+    case DisplaySession::XWayland:
+        return {quantity, "XWayland", Verdict::Poor,
+                "A Wayland compositor decides when frames show and passes input on: X frame and "
+                "event times are its estimates. Log in to an X11 session."};
+    case DisplaySession::Wayland:
+        return {quantity, "Wayland", Verdict::Poor,
+                "No frame or input times reach the program: times are taken in its handlers. Log "
+                "in to an X11 session."};
+    case DisplaySession::Other:
+        break;
+    }
+    return {quantity, "other", Verdict::Caution,
+            "No display server this program can ask for frame or input times."};
+}
+
+bool IsVirtualXServer(const XServerFacts& server) {
+    // A real X.Org server drives video modes; Xvfb and its kin have none and no direct rendering.
+    return !HasExtension(server, "XFree86-VidModeExtension") && !HasExtension(server, "DRI2") &&
+           !HasExtension(server, "DRI3") && !HasExtension(server, "XWAYLAND");
+}
+
+ReportLine XServerLine(const TimingMeasurements& m) {
+    const std::string quantity = "X server";
+    if (!m.XServer) {
+        return NotMeasured(quantity, "No X server to ask.");
+    }
+    if (IsVirtualXServer(*m.XServer)) {
+        return {quantity, "Xvfb or another virtual X server (" + m.XServer->Vendor + ")",
+                Verdict::Poor,
+                "The screen is simulated: its frames and inputs are not those of a real display. "
+                "Use it for tests only."};
+    }
+    return {quantity, m.XServer->Vendor, Verdict::Good, "A real X server drives the screen."};
+}
+
+ReportLine RendererLine(const TimingMeasurements& m) {
+    const std::string quantity = "Renderer";
+    if (!m.XServer) {
+        return NotMeasured(quantity, "No X server to ask about direct rendering.");
+    }
+    if (HasExtension(*m.XServer, "DRI3") || HasExtension(*m.XServer, "DRI2")) {
+        return {quantity, HasExtension(*m.XServer, "DRI3") ? "direct (DRI3)" : "direct (DRI2)",
+                Verdict::Good, "A graphics driver draws and shows the frames."};
+    }
+    return {quantity, "software or none (no direct rendering)", Verdict::Caution,
+            "The CPU draws every frame: drawing is slower and less regular than with a graphics "
+            "driver."};
+}
+
+ReportLine ClockResolutionLine(const TimingMeasurements& m) {
+    const std::string quantity = "Clock resolution";
+    if (!m.ClockResolution) {
+        return NotMeasured(quantity, "The monotonic clock does not tell its resolution.");
+    }
+    const auto resolution = *m.ClockResolution;
+    const std::string value = std::to_string(resolution.count()) + " ns";
+    if (resolution <= std::chrono::microseconds(1)) {
+        return {quantity, value, Verdict::Good, "The stopwatch resolves far below a millisecond."};
+    }
+    if (resolution <= std::chrono::milliseconds(1)) {
+        return {quantity, value, Verdict::Caution,
+                "The stopwatch is coarse: each time is rounded to its step."};
+    }
+    return {quantity, value, Verdict::Poor,
+            "The stopwatch steps by more than a millisecond: times are rounded by that much."};
+}
+
+ReportLine ClockGapsLine(const TimingMeasurements& m) {
+    const std::string quantity = "Clock gaps";
+    if (!m.ClockGaps) {
+        return NotMeasured(quantity, "The clock was not read long enough to find gaps.");
+    }
+    const BusyReadGaps& gaps = *m.ClockGaps;
+    const std::string value = "largest " + Milliseconds(gaps.Largest) + " in " +
+                              Fixed(static_cast<double>(gaps.Duration.count()) / 1e9, 1) + " s, " +
+                              std::to_string(gaps.AboveOneMillisecond) + " above 1 ms";
+    if (gaps.Largest <= std::chrono::milliseconds(1)) {
+        return {quantity, value, Verdict::Good,
+                "The program was never held up for more than a millisecond."};
+    }
+    if (gaps.Largest > std::chrono::milliseconds(5)) {
+        return {quantity, value, Verdict::Poor,
+                "The system stopped the program for over 5 ms: a reaction time taken then is "
+                "that much off."};
+    }
+    return {quantity, value, Verdict::Caution,
+            "The system held the program up for a few milliseconds at times."};
+}
+
+ReportLine TimerLine(const TimingMeasurements& m) {
+    const std::string quantity = "20 ms timer lateness";
+    if (!m.TimerLateness || m.TimerLateness->empty()) {
+        return NotMeasured(quantity, "The timer did not tick while the check ran.");
+    }
+    const nanoseconds p50 = Percentile(*m.TimerLateness, 50);
+    const nanoseconds p99 = Percentile(*m.TimerLateness, 99);
+    const std::string value = "p50 " + Milliseconds(p50) + ", p99 " + Milliseconds(p99) + " over " +
+                              std::to_string(m.TimerLateness->size()) + " ticks";
+    if (p99 <= std::chrono::milliseconds(2)) {
+        return {quantity, value, Verdict::Good,
+                "Without precise timing the disc shows within 2 ms of its moment."};
+    }
+    if (p99 > std::chrono::milliseconds(10)) {
+        return {quantity, value, Verdict::Poor,
+                "Without precise timing the disc often shows over 10 ms late."};
+    }
+    return {quantity, value, Verdict::Caution,
+            "Without precise timing the disc shows a few milliseconds late at times."};
+}
+
+ReportLine InputStampLine(const TimingMeasurements& m) {
+    const std::string quantity = "Input event time";
+    if (!m.ServerTime) {
+        return NotMeasured(quantity, "No X server time to compare with our clock.");
+    }
+    const ServerTimeSample& sample = *m.ServerTime;
+    const ServerClockOffset measured = MeasureServerClockOffset(sample);
+    const std::string offset = "offset " + SignedMilliseconds(measured.Offset) + " (\u00b1" +
+                               Milliseconds(measured.Uncertainty) + ")";
+    if (!ServerClockAgrees(sample.Server, sample.Before, sample.After)) {
+        return {quantity, "server time is another clock, " + offset, Verdict::Caution,
+                "Presses are timed when the program handles them, later by the event loop's "
+                "delay."};
+    }
+    const std::string value = "server time is the monotonic clock in ms, " + offset;
+    if (std::chrono::abs(measured.Offset) <= MatchingServerOffset) {
+        return {quantity, value, Verdict::Good,
+                "Button presses are timed by the server when they happen, to the millisecond."};
+    }
+    return {quantity, value, Verdict::Caution,
+            "Presses are timed by the server's clock, which runs this far from ours: each press "
+            "time carries up to that error."};
+}
+
+ReportLine ScalingLine(const TimingMeasurements& m) {
+    const std::string quantity = "Display scaling";
+    if (!m.DevicePixelRatio) {
+        return NotMeasured(quantity, "The screen's scale is unknown.");
+    }
+    const std::string value = Fixed(*m.DevicePixelRatio * 100.0, 0) + " %";
+    if (*m.DevicePixelRatio == 1.0) {
+        return {quantity, value, Verdict::Good, "Stimuli are drawn pixel for pixel."};
+    }
+    return {quantity, value, Verdict::Caution,
+            "The desktop is scaled: stimuli are resized on the way and each frame costs more to "
+            "draw."};
+}
+
+ReportLine ScreensLine(const TimingMeasurements& m) {
+    const std::string quantity = "Screens";
+    if (!m.ScreenCount) {
+        return NotMeasured(quantity, "The number of screens is unknown.");
+    }
+    const std::string value = std::to_string(*m.ScreenCount);
+    if (*m.ScreenCount <= 1) {
+        return {quantity, value, Verdict::Good, "One screen sets the frame rhythm."};
+    }
+    return {quantity, value, Verdict::Caution,
+            "More than one screen: frames follow one screen's refresh, and a mirrored or second "
+            "screen may add a compositor's copy. Show the experiment on the primary screen."};
+}
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+bool IsVirtualProductName(const std::string& productName) {
+    static constexpr std::array<std::string_view, 9> Names = {
+        "virtualbox", "vmware", "kvm",       "qemu",       "virtual machine",
+        "bochs",      "xen",    "parallels", "standard pc"};
+    const std::string lower = Lowercase(productName);
+    return std::any_of(Names.begin(), Names.end(), [&lower](std::string_view name) {
+        return lower.find(name) != std::string::npos;
+    });
+}
+
+ReportLine VirtualMachineLine(const TimingMeasurements& m) {
+    const std::string quantity = "Virtual machine";
+    if (!m.VirtualMachine ||
+        (!m.VirtualMachine->HypervisorFlag && m.VirtualMachine->ProductName.empty())) {
+        return NotMeasured(quantity, "Neither the CPU's flags nor the firmware's product name "
+                                     "could be read.");
+    }
+    const VirtualMachineFacts& facts = *m.VirtualMachine;
+    const bool flagged = facts.HypervisorFlag.value_or(false);
+    const bool virtualName = IsVirtualProductName(facts.ProductName);
+    std::string value = flagged || virtualName ? "yes" : "no";
+    if (!facts.ProductName.empty()) {
+        value += " (" + facts.ProductName + ")";
+    }
+    if (flagged || virtualName) {
+        return {quantity, value, Verdict::Poor,
+                "A virtual machine shares the CPU and simulates the display: timers, frames and "
+                "input are delayed unpredictably. Run experiments on the machine itself."};
+    }
+    return {quantity, value, Verdict::Good, "The program runs directly on the hardware."};
+}
+
+ReportLine PowerSavingLine(const TimingMeasurements& m) {
+    const std::string quantity = "CPU power saving";
+    if (!m.CpuGovernors || m.CpuGovernors->empty()) {
+        return NotMeasured(quantity, "The CPU frequency governor cannot be read here.");
+    }
+    const auto& governors = *m.CpuGovernors;
+    const auto slower = std::find_if(governors.begin(), governors.end(),
+                                     [](const std::string& g) { return g != "performance"; });
+    if (slower == governors.end()) {
+        return {quantity, "performance", Verdict::Good, "The CPU runs at full speed throughout."};
+    }
+    return {quantity, *slower, Verdict::Caution,
+            "The CPU slows down while idle: the first moments after a wait may run slower. Set "
+            "the governor to \"performance\" for sessions."};
+}
+
+ReportLine PreciseTimingLine(const TimingMeasurements& m) {
+    const std::string quantity = "Precise timing";
+    if (!m.PreciseTiming) {
+        return NotMeasured(quantity, "The display platform was not asked what it gives.");
+    }
+    const PreciseTimingParts& parts = *m.PreciseTiming;
+    if (parts.FrameOnset && parts.EventStamps) {
+        return {quantity, "fully in force", Verdict::Good,
+                "Onsets come from the display's frames and presses from the server's stamps."};
+    }
+    if (!parts.FrameOnset && !parts.EventStamps) {
+        return {quantity, "falls back: onset and stamps", Verdict::Poor,
+                "Onsets and presses are both timed in the program: each time carries the event "
+                "loop's delay."};
+    }
+    if (!parts.FrameOnset) {
+        return {quantity, "falls back: onset", Verdict::Caution,
+                "The onset is the timer and repaint, not a reported frame: it may be off by a "
+                "frame."};
+    }
+    return {quantity, "falls back: event stamps", Verdict::Caution,
+            "Presses are timed in the handler, later by the event loop's delay."};
+}
+
+} // namespace
+
+TimingReport AssessTiming(const TimingMeasurements& m) {
+    return {{FramesLine(m), MissedFramesLine(m), PresentLine(m), CompositorLine(m), SessionLine(m),
+             XServerLine(m), RendererLine(m), ClockResolutionLine(m), ClockGapsLine(m),
+             TimerLine(m), InputStampLine(m), ScalingLine(m), ScreensLine(m), VirtualMachineLine(m),
+             PowerSavingLine(m), PreciseTimingLine(m)}};
+}
+
+std::string VerdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Good:
+        return "good";
+    case Verdict::Caution:
+        return "caution";
+    case Verdict::Poor:
+        return "poor";
+    case Verdict::NotMeasured:
+        break;
+    }
+    return "not measured";
+}
+
+Verdict OverallVerdict(const TimingReport& report) {
+    Verdict worst = Verdict::NotMeasured;
+    for (const ReportLine& line : report.Lines) {
+        if (line.Judgement == Verdict::Poor ||
+            (line.Judgement == Verdict::Caution && worst != Verdict::Poor) ||
+            (line.Judgement == Verdict::Good && worst == Verdict::NotMeasured)) {
+            worst = line.Judgement;
+        }
+    }
+    return worst;
+}
+
+std::string TimingReportText(const TimingReport& report) {
+    std::string text = "Kelvora timing check\n";
+    for (const ReportLine& line : report.Lines) {
+        text += line.Quantity + ": " + line.Value + " [" + VerdictText(line.Judgement) + "] " +
+                line.Meaning + "\n";
+    }
+    text += TimingCheckSummaryLine(report) + "\n";
+    return text;
+}
+
+std::string TimingCheckSummaryLine(const TimingReport& report) {
+    std::string text = "Timing check: " + VerdictText(OverallVerdict(report));
+    for (const Verdict verdict : {Verdict::Poor, Verdict::Caution, Verdict::NotMeasured}) {
+        std::string names;
+        for (const ReportLine& line : report.Lines) {
+            if (line.Judgement == verdict) {
+                names += (names.empty() ? "" : ", ") + line.Quantity;
+            }
+        }
+        if (!names.empty()) {
+            text += "; " + VerdictText(verdict) + ": " + names;
+        }
+    }
+    return text;
+}
+
+} // namespace kelvora

@@ -1,0 +1,204 @@
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "MainFormFixture.h"
+#include "timing/check/TimingReport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stimulus within a tick or two of the press.
+const QString FastDelay =
+    QStringLiteral("delay_for_stimulus_showup_start=1\ndelay_for_stimulus_showup_end=2\n");
+
+std::string FileBytes(const QString& path) {
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+QProgressDialog* Progress(TMainForm& form) {
+    return form.findChild<QProgressDialog*>(QStringLiteral("TimingCheckProgress"));
+}
+
+// As the user does: the progress's own Cancel button.
+void ClickCancel(TMainForm& form) {
+    QTest::mouseClick(Progress(form)->findChild<QPushButton*>(), Qt::LeftButton);
+}
+
+QDialog* ReportDialog(TMainForm& form) {
+    return form.findChild<QDialog*>(QStringLiteral("TimingReportDialog"));
+}
+
+class TimingCheckTest : public MainFormTest {
+protected:
+    void CreateOnAboutPage() {
+        CreateForm(FastDelay);
+        ShowAtDesignSize();
+        RunTrial();
+        ShowPage(QStringLiteral("TabItemAbout"));
+    }
+    void ClickCheckTiming() {
+        QTest::mouseClick(Control(QStringLiteral("CheckTimingButton")), Qt::LeftButton);
+    }
+};
+
+TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
+    CreateOnAboutPage();
+    QWidget* pageWhileReading = nullptr;
+    bool progressShown = false;
+    std::thread::id workerThread;
+    Form().TimingCheckReaders = [&] {
+        return std::vector<kelvora::TimingReader>{
+            {"Screens", false,
+             [&](kelvora::TimingMeasurements& m, const std::atomic<bool>&) {
+                 pageWhileReading = CurrentPage();
+                 progressShown = Progress(Form()) != nullptr && Progress(Form())->isVisible();
+                 m.ScreenCount = 2;
+                 m.CompositorRunning = true;
+             }},
+            {"Clock", true,
+             [&](kelvora::TimingMeasurements& m, const std::atomic<bool>&) {
+                 workerThread = std::this_thread::get_id();
+                 m.ClockResolution = 1ns;
+             }},
+        };
+    };
+    ClickCheckTiming();
+
+    EXPECT_EQ(pageWhileReading, Control(QStringLiteral("TabItemExperiment")));
+    EXPECT_TRUE(progressShown);
+    EXPECT_NE(workerThread, std::this_thread::get_id());
+    EXPECT_EQ(CurrentPage(), Control(QStringLiteral("TabItemAbout")));
+
+    kelvora::TimingMeasurements expected;
+    expected.ScreenCount = 2;
+    expected.CompositorRunning = true;
+    expected.ClockResolution = 1ns;
+    const kelvora::TimingReport report = kelvora::AssessTiming(expected);
+    ASSERT_TRUE(Form().LastTimingReport());
+    EXPECT_EQ(kelvora::TimingCheckSummaryLine(*Form().LastTimingReport()),
+              kelvora::TimingCheckSummaryLine(report));
+
+    QDialog* dialog = ReportDialog(Form());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    const auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("TimingReportTable"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), static_cast<int>(report.Lines.size()));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const kelvora::ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(line.Quantity);
+        EXPECT_EQ(table->item(row, 0)->text().toStdString(), line.Quantity);
+        EXPECT_EQ(table->item(row, 1)->text().toStdString(), line.Value);
+        EXPECT_EQ(table->item(row, 2)->text().toStdString(), kelvora::VerdictText(line.Judgement));
+        EXPECT_EQ(table->item(row, 3)->text().toStdString(), line.Meaning);
+    }
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("CopyReportButton")),
+                      Qt::LeftButton);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.toStdString(), kelvora::TimingReportText(report));
+    EXPECT_TRUE(copied.contains(QStringLiteral("Compositor: running [poor]")));
+    dialog->close();
+}
+
+struct CancelRow {
+    const char* Name;
+    // Whether the reader that is running when Cancel is pressed runs on the worker thread.
+    bool OnWorkerThread;
+};
+
+class TimingCheckCancel : public TimingCheckTest, public testing::WithParamInterface<CancelRow> {};
+
+TEST_P(TimingCheckCancel, LeavesTheWindowAsItWas) {
+    CreateOnAboutPage();
+    const QString settingsBefore = QString::fromStdString(FileBytes(Form().IniFilePathText()));
+    const int measurementBefore = Engine().MeasurementNumber();
+    const int rowsBefore = DataRowCount();
+    const QString firstTimeBefore = Cell(1, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+
+    bool laterReaderRan = false;
+    bool cancelSeen = false;
+    Form().TimingCheckReaders = [&] {
+        return std::vector<kelvora::TimingReader>{
+            {"Cancelled here", GetParam().OnWorkerThread,
+             [&](kelvora::TimingMeasurements& m, const std::atomic<bool>& cancelled) {
+                 m.ScreenCount = 1;
+                 if (!GetParam().OnWorkerThread) {
+                     ClickCancel(Form());
+                 }
+                 // Generous: only a cancel that never arrives takes this long.
+                 const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                 while (!cancelled.load() && std::chrono::steady_clock::now() < giveUp) {
+                     std::this_thread::sleep_for(1ms);
+                 }
+                 cancelSeen = cancelled.load();
+             }},
+            {"Never", false,
+             [&](kelvora::TimingMeasurements&, const std::atomic<bool>&) {
+                 laterReaderRan = true;
+             }},
+        };
+    };
+    if (GetParam().OnWorkerThread) {
+        QTimer::singleShot(50, &Form(), [this] { ClickCancel(Form()); });
+    }
+    ClickCheckTiming();
+
+    EXPECT_TRUE(cancelSeen);
+    EXPECT_FALSE(laterReaderRan);
+    EXPECT_EQ(ReportDialog(Form()), nullptr);
+    EXPECT_FALSE(Form().LastTimingReport());
+    EXPECT_EQ(CurrentPage(), Control(QStringLiteral("TabItemAbout")));
+    EXPECT_EQ(Engine().MeasurementNumber(), measurementBefore);
+    EXPECT_EQ(DataRowCount(), rowsBefore);
+    EXPECT_EQ(Cell(1, 1), firstTimeBefore);
+    EXPECT_EQ(QString::fromStdString(FileBytes(Form().IniFilePathText())), settingsBefore);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimingCheckCancel,
+                         testing::Values(CancelRow{"WhileReadingOnTheWindowThread", false},
+                                         CancelRow{"WhileReadingOnTheWorkerThread", true}),
+                         [](const testing::TestParamInfo<CancelRow>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+TEST_F(TimingCheckTest, AFinishedCheckLeavesRunStateTableAndSettingsAlone) {
+    CreateOnAboutPage();
+    const std::string settingsBefore = FileBytes(Form().IniFilePathText());
+    const int measurementBefore = Engine().MeasurementNumber();
+    const QString firstTimeBefore = Cell(1, 1);
+    Form().TimingCheckReaders = [] {
+        return std::vector<kelvora::TimingReader>{
+            {"Nothing", true, [](kelvora::TimingMeasurements&, const std::atomic<bool>&) {
+             }}};
+    };
+    ClickCheckTiming();
+    ASSERT_NE(ReportDialog(Form()), nullptr);
+    ReportDialog(Form())->close();
+    EXPECT_EQ(CurrentPage(), Control(QStringLiteral("TabItemAbout")));
+    EXPECT_EQ(Engine().MeasurementNumber(), measurementBefore);
+    EXPECT_FALSE(Engine().FirstButtonDown());
+    EXPECT_EQ(Cell(1, 1), firstTimeBefore);
+    EXPECT_EQ(FileBytes(Form().IniFilePathText()), settingsBefore);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Clipboard.h"
+#include "CompositorStandIn.h"
+#include "E2eOptions.h"
+#include "KelvoraApp.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
+#include "XServerSession.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The check gives itself 10 s; the rest is a busy shared machine starting and drawing windows.
+constexpr auto CheckTimeout = 30s;
+// The toolkit adds the program's name to a dialog's title.
+const std::string ReportTitle = "Timing check \u2014 Kelvora";
+
+struct CheckRow {
+    std::string name;
+    std::vector<std::string> serverArguments;
+    bool compositor;
+    // The simulated frame rate runs on the server's millisecond timer: near, not at, the rate.
+    double lowestHz;
+    double highestHz;
+};
+
+void PrintTo(const CheckRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TimingCheckEndToEnd : public testing::TestWithParam<CheckRow> {
+protected:
+    void SetUp() override {
+        artifacts_ = Options().artifacts / ("TimingCheck_" + GetParam().name);
+        std::filesystem::remove_all(artifacts_);
+        std::filesystem::create_directories(artifacts_);
+        session_ = std::make_unique<XServerSession>(artifacts_, GetParam().serverArguments);
+        if (GetParam().compositor) {
+            standIn_ = std::make_unique<CompositorStandIn>(session_->DisplayName());
+            ASSERT_TRUE(standIn_->OwnsSelection());
+        }
+        app_ = std::make_unique<KelvoraApp>(
+            *session_,
+            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
+    }
+
+    void TearDown() override {
+        if (HasFailure() && app_) {
+            app_->SaveScreenshot(artifacts_ / "failure.png");
+        }
+        app_.reset();
+        standIn_.reset();
+        session_.reset();
+    }
+
+    // Runs the check from the About page and copies its report.
+    std::string CheckTiming() {
+        app_->OpenPage(Page::About);
+        XDriver& driver = session_->Driver();
+        const auto start = std::chrono::steady_clock::now();
+        driver.TapKey("t", {"Alt_L"});
+        const bool reported =
+            WaitFor([&driver] { return driver.FindClientWindow(ReportTitle).has_value(); },
+                    CheckTimeout, 50ms);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        RecordProperty("check_ms", std::to_string(took.count()));
+        if (!reported) {
+            ADD_FAILURE() << "no report after " << took.count() << " ms";
+            return {};
+        }
+        std::optional<std::string> text;
+        WaitFor(
+            [&] {
+                driver.TapKey("c", {"Alt_L"});
+                text = ReadClipboard(session_->DisplayName());
+                return text && text->rfind("Kelvora timing check", 0) == 0;
+            },
+            5s, 200ms);
+        std::ofstream(artifacts_ / "report.txt") << text.value_or("");
+        return text.value_or("");
+    }
+
+    std::filesystem::path artifacts_;
+    TemporaryFolder configHome_;
+    std::unique_ptr<XServerSession> session_;
+    std::unique_ptr<CompositorStandIn> standIn_;
+    std::unique_ptr<KelvoraApp> app_;
+};
+
+std::string LineOf(const std::string& report, const std::string& quantity) {
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(quantity + ": ", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+TEST_P(TimingCheckEndToEnd, ReportTellsWhatThisServerIs) {
+    const std::string report = CheckTiming();
+    ASSERT_FALSE(report.empty());
+    SCOPED_TRACE(report);
+
+    EXPECT_NE(LineOf(report, "X server").find("Xvfb"), std::string::npos);
+    EXPECT_NE(LineOf(report, "Renderer").find("software or none"), std::string::npos);
+    EXPECT_NE(LineOf(report, "Full-screen present").find("copy [caution]"), std::string::npos);
+    const std::string frames = LineOf(report, "Display frames");
+    std::smatch rate;
+    ASSERT_TRUE(std::regex_search(frames, rate, std::regex(R"(\(([0-9.]+) Hz\))"))) << frames;
+    const double hz = std::stod(rate[1].str());
+    EXPECT_GE(hz, GetParam().lowestHz);
+    EXPECT_LE(hz, GetParam().highestHz);
+    // Xvfb stamps its events from the monotonic clock in milliseconds, like a real X server.
+    EXPECT_TRUE(std::regex_search(
+        LineOf(report, "Input event time"),
+        std::regex(R"(^Input event time: server time is the monotonic clock in ms, )"
+                   R"(offset [+-]?[0-9]+\.[0-9]{2} ms \(\S+[0-9]\.[0-9]{2} ms\) \[)")))
+        << LineOf(report, "Input event time");
+    EXPECT_EQ(
+        LineOf(report, "Compositor")
+            .rfind(GetParam().compositor ? "Compositor: running [poor]" : "Compositor: none [good]",
+                   0),
+        0U);
+    const std::string summary = report.substr(report.rfind("Timing check: "));
+    EXPECT_EQ(summary.find("Compositor") != std::string::npos, GetParam().compositor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, TimingCheckEndToEnd,
+    testing::Values(CheckRow{"Xvfb60Hz", {}, false, 55.0, 66.0},
+                    CheckRow{"Xvfb120Hz", {"-fakescreenfps", "120"}, false, 110.0, 131.0},
+                    CheckRow{"CompositorSelectionOwned", {}, true, 55.0, 66.0}),
+    [](const testing::TestParamInfo<CheckRow>& info) { return info.param.name; });
+
+} // namespace
+} // namespace kelvora::e2e
