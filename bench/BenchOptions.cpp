@@ -43,6 +43,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             options.accessibility = true;
         } else if (name == "--hidden" && value.empty()) {
             options.hidden = true;
+        } else if (name == "--without-present" && value.empty()) {
+            options.withoutPresent = true;
         } else if (name == "--save-runs") {
             good = value == "0" || value == "1";
             options.saveRuns = value == "1";
@@ -57,7 +59,7 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     if (options.program.empty()) {
         std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
                      " [--launches=N] [--idle=SECONDS] [--seed=N] [--fps=N] [--a11y] [--hidden]"
-                     " [--save-runs=0|1]\n";
+                     " [--without-present] [--save-runs=0|1]\n";
         return std::nullopt;
     }
     return options;

@@ -20,12 +20,15 @@ struct BenchOptions {
     bool accessibility = false;
     // The instructions and the fixation point hidden instead of shown as by default.
     bool hidden = false;
+    // The program told that the X server has no Present extension, so that precise timing takes
+    // its fallback.
+    bool withoutPresent = false;
     // Whether the program saves each run to a file while it is measured.
     bool saveRuns = true;
 };
 
 // --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N,
-// --fps=N, --a11y, --hidden, --save-runs=0|1.
+// --fps=N, --a11y, --hidden, --without-present, --save-runs=0|1.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
 } // namespace kelvora::bench

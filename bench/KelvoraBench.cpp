@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -101,7 +102,12 @@ public:
     }
 
     KelvoraApp::Launch For(const BenchOptions& options, const std::filesystem::path& logs) const {
-        return {options.program, configHome_.Path(), logs / "kelvora.log"};
+        std::map<std::string, std::string> environment;
+        if (options.withoutPresent) {
+            environment.emplace("KELVORA_TEST_HIDE_PRESENT", "1");
+        }
+        return {
+            options.program, configHome_.Path(), logs / "kelvora.log", {}, std::move(environment)};
     }
 
 private:
@@ -225,7 +231,8 @@ std::string Condition(const BenchOptions& options) {
     text << (options.hidden ? "instructions and fixation point hidden"
                             : "instructions and fixation point shown")
          << ", accessibility bridge " << (options.accessibility ? "on" : "off") << ", Xvfb at "
-         << ServerFramesPerSecond(options) << " Hz";
+         << ServerFramesPerSecond(options) << " Hz"
+         << (options.withoutPresent ? ", Present extension hidden from the program" : "");
     return text.str();
 }
 
@@ -258,8 +265,8 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
     }
     std::cout << '\n';
     std::ofstream csv(options.csv);
-    csv << "metric,unit,mode,count,left_out,median,p95,p99,max,trials,fps,a11y,hidden,cores,"
-           "load_before,load_after\n";
+    csv << "metric,unit,mode,count,left_out,median,p95,p99,max,trials,fps,a11y,hidden,"
+           "without_present,cores,load_before,load_after\n";
     for (const Row& row : rows) {
         std::cout << std::left << std::setw(MetricWidth) << row.metric + " (" + row.unit + ")"
                   << std::right;
@@ -275,7 +282,8 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
                 << Shown(s.p95, none, "") << ',' << Shown(s.p99, none, "") << ','
                 << Shown(s.maximum, none, "") << ',' << options.trials << ','
                 << ServerFramesPerSecond(options) << ',' << options.accessibility << ','
-                << options.hidden << ',' << cores << ',' << loadBefore << ',' << loadAfter << '\n';
+                << options.hidden << ',' << options.withoutPresent << ',' << cores << ','
+                << loadBefore << ',' << loadAfter << '\n';
         }
         std::cout << '\n';
     }

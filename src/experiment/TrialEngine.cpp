@@ -18,7 +18,7 @@ void TrialEngine::MouseDown(MouseButton button, std::optional<std::chrono::nanos
         return;
     }
     if (button == MouseButton::Left) {
-        StartTrial();
+        StartTrial(stamp);
     } else if (button == MouseButton::Right && stimulusTimeTaken_ && !secondButtonDone_) {
         RecordMeasurement(stamp);
     }
@@ -71,7 +71,7 @@ void TrialEngine::StimulusPresented(std::chrono::nanoseconds onset) {
     delayStopwatch_.Start();
 }
 
-void TrialEngine::ScheduleOnset() {
+void TrialEngine::ScheduleOnset(std::optional<std::chrono::nanoseconds> pressed) {
     DropPendingOnset();
     trialPresenter_ = presenter_;
     // A run that ended inside this trial's dispatch gets no onset, as it gets no tick.
@@ -81,7 +81,7 @@ void TrialEngine::ScheduleOnset() {
     const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(currentDelaySeconds_));
     onsetPending_ = true;
-    trialPresenter_->PresentStimulusAt(clock_.Now() + delay);
+    trialPresenter_->PresentStimulusAt(pressed.value_or(clock_.Now()) + delay);
 }
 
 void TrialEngine::DropPendingOnset() {
@@ -108,7 +108,10 @@ void TrialEngine::SetMeasurementNumber(std::int32_t number) {
     measurementNumber_ = number;
 }
 
-void TrialEngine::StartTrial() {
+void TrialEngine::StartTrial(std::optional<std::chrono::nanoseconds> stamp) {
+    // A frame-timed delay runs from the press itself, not from the end of the repaint below.
+    const std::optional<std::chrono::nanoseconds> pressed =
+        presenter_ != nullptr ? std::optional(StampOf(stamp)) : std::nullopt;
     currentDelayMs_ = delayDraw_.DrawMs(clock_.TickCountMs(), settings_.DelayForStimulusShowupStart,
                                         settings_.DelayForStimulusShowupEnd);
     currentDelaySeconds_ = DelaySeconds(currentDelayMs_);
@@ -124,7 +127,7 @@ void TrialEngine::StartTrial() {
     stimulusShown_ = false;
     secondButtonDone_ = false;
     stimulusTimeTaken_ = false;
-    ScheduleOnset();
+    ScheduleOnset(pressed);
 }
 
 void TrialEngine::PollStimulusDelay() {

@@ -57,9 +57,9 @@ public:
     const Stopwatch& SecondButtonStopwatch() const { return secondButtonStopwatch_; }
 
 private:
-    void StartTrial();
+    void StartTrial(std::optional<std::chrono::nanoseconds> stamp);
     void PollStimulusDelay();
-    void ScheduleOnset();
+    void ScheduleOnset(std::optional<std::chrono::nanoseconds> pressed);
     void DropPendingOnset();
     std::chrono::nanoseconds StampOf(std::optional<std::chrono::nanoseconds> stamp) const;
     void RejectEarlyRelease();

@@ -1,5 +1,7 @@
 #include "timing/FrameGrid.h"
 
+#include <algorithm>
+
 namespace kelvora {
 
 namespace {
@@ -32,6 +34,12 @@ std::chrono::nanoseconds FrameGrid::Period() const {
         return NominalFramePeriod;
     }
     return (latest_->Ust - first_->Ust) / static_cast<std::int64_t>(latest_->Msc - first_->Msc);
+}
+
+std::chrono::nanoseconds PresentationDeadline(std::chrono::nanoseconds period) {
+    constexpr std::chrono::nanoseconds Shortest{100'000'000};
+    constexpr int Frames = 4;
+    return std::max(Shortest, Frames * period);
 }
 
 std::uint64_t TargetFrame(const FrameSample& anchor, std::chrono::nanoseconds period,

@@ -30,6 +30,11 @@ private:
     std::optional<FrameSample> latest_;
 };
 
+// How long after the due moment a presentation may go unreported before the circle is shown
+// without the display's frame: a few frames, and never less than a tenth of a second, so that a
+// busy server is waited for but a window the server no longer shows does not stop the trial.
+std::chrono::nanoseconds PresentationDeadline(std::chrono::nanoseconds period);
+
 // The first frame after the anchor that begins at or after the due moment.
 std::uint64_t TargetFrame(const FrameSample& anchor, std::chrono::nanoseconds period,
                           std::chrono::nanoseconds due);

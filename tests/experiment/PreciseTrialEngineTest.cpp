@@ -194,6 +194,27 @@ TEST_F(PreciseTrialEngineTest, NewLeftPressDropsThePendingPresentationAndSchedul
     EXPECT_EQ(presenter.calls, (Calls{"present", "cancel", "present"}));
 }
 
+// The repaint of the caption at the press may take milliseconds; the delay is the participant's
+// from the press, whether the press has the server's stamp or only the handler's time.
+TEST_F(PreciseTrialEngineTest, TheDelayRunsFromThePressNotFromTheRepaintAfterIt) {
+    const nanoseconds handled = clock.now;
+    const struct {
+        const char* name;
+        std::optional<nanoseconds> stamp;
+        nanoseconds expectedPress;
+    } rows[] = {{"server stamp", handled - 3ms, handled - 3ms},
+                {"handler time", std::nullopt, handled}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        clock.now = handled;
+        view.onDispatch = [this] {
+            clock.Advance(12ms);
+        };
+        engine.MouseDown(MouseButton::Left, row.stamp);
+        EXPECT_EQ(presenter.due, row.expectedPress + 1500ms);
+    }
+}
+
 TEST_F(PreciseTrialEngineTest, TheSwitchTakesEffectAtTheNextTrial) {
     // Switched off during a precise trial: the trial stays with its presenter.
     const nanoseconds due = PressLeft();

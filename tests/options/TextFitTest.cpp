@@ -29,12 +29,16 @@ protected:
         QApplication::setFont(larger);
     }
 
-    // With the start text shown, at the size of a maximised window on a 1024 x 768 screen at
-    // every scale; the design's own window is too small for the colour picker, whatever the font.
+    // With the start text shown, at the size of a maximised window on the smallest screen usual
+    // at the scale: 1024 x 768 unscaled, else 1920 x 1080, less a panel; the design's own window
+    // is too small for the colour picker, whatever the font.
     void ShowWindow() {
         Form().FormShow();
         Form().showNormal();
-        Form().resize(1024, 740);
+        const double scale = Form().devicePixelRatioF();
+        const QSize screen = scale > 1.0 ? QSize(1920, 1080) : QSize(1024, 768);
+        constexpr int Panel = 28;
+        Form().resize(qRound(screen.width() / scale), qRound(screen.height() / scale) - Panel);
     }
 
     // Each page shown in turn, as the user sees it.

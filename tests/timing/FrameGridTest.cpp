@@ -46,6 +46,22 @@ TEST(TargetFrameChoice, FollowsAFasterDisplay) {
     EXPECT_EQ(TargetFrame(Anchor, period120, 100ms + 2 * period120), 8u);
 }
 
+// Long enough for a loaded server at any rate, short enough that a trial goes on.
+TEST(PresentationDeadline, AFewFramesAndNeverLessThanATenthOfASecond) {
+    const struct {
+        nanoseconds Period;
+        nanoseconds Deadline;
+    } rows[] = {{8'333'333ns, 100ms},
+                {Period, 100ms},
+                {25ms, 100ms},
+                {41'666'667ns, 166'666'668ns},
+                {100ms, 400ms}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Period.count());
+        EXPECT_EQ(PresentationDeadline(row.Period), row.Deadline);
+    }
+}
+
 struct GridRow {
     std::string Name;
     std::vector<FrameSample> Frames;

@@ -45,6 +45,10 @@ X11PresentPresenter::X11PresentPresenter(XcbConnection connection, std::uint8_t 
     wakeTimer_.setSingleShot(true);
     wakeTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wakeTimer_, &QTimer::timeout, &wakeTimer_, [this] { Wake(); });
+    overdueTimer_.setSingleShot(true);
+    overdueTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&overdueTimer_, &QTimer::timeout, &overdueTimer_,
+                     [this] { PresentationOverdue(); });
 }
 
 X11PresentPresenter::~X11PresentPresenter() {
@@ -159,6 +163,23 @@ void X11PresentPresenter::Wake() {
     xcb_present_notify_msc(connection_.get(), window_, gridSerial_, 0, 1, 0);
     xcb_flush(connection_.get());
     stage_ = Stage::AwaitingGrid;
+    const auto overdue = std::chrono::ceil<std::chrono::milliseconds>(
+        due_ + PresentationDeadline(grid_.Period()) - clock_.Now());
+    overdueTimer_.start(std::max(overdue, std::chrono::milliseconds::zero()));
+}
+
+// The server answers neither the grid's reading nor the frame, as for a window it no longer shows
+// on any display: the circle is shown as without Present rather than never.
+void X11PresentPresenter::PresentationOverdue() {
+    if (stage_ != Stage::AwaitingGrid && stage_ != Stage::AwaitingFrame) {
+        return;
+    }
+    if (stage_ == Stage::AwaitingFrame) {
+        cancelledFrameSerial_ = frameSerial_;
+    }
+    FreeFrame();
+    stage_ = Stage::Idle;
+    ShowWithoutPresent();
 }
 
 void X11PresentPresenter::CancelStimulus() {
@@ -166,6 +187,7 @@ void X11PresentPresenter::CancelStimulus() {
         cancelledFrameSerial_ = frameSerial_;
     }
     wakeTimer_.stop();
+    overdueTimer_.stop();
     FreeFrame();
     stage_ = Stage::Idle;
 }
@@ -222,6 +244,7 @@ void X11PresentPresenter::FrameGridRead(const FrameSample& frame) {
 }
 
 void X11PresentPresenter::FrameShown(const xcb_present_complete_notify_event_t& event) {
+    overdueTimer_.stop();
     stage_ = Stage::Idle;
     last_ = Presentation{{FromMicroseconds(event.ust), event.msc}, event.mode};
     surface_.Presented(last_->Frame.Ust);

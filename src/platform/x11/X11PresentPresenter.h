@@ -57,6 +57,7 @@ private:
     void FrameGridRead(const FrameSample& frame);
     void FrameShown(const xcb_present_complete_notify_event_t& event);
     void ShowWithoutPresent();
+    void PresentationOverdue();
     std::chrono::nanoseconds Lead() const;
 
     XcbConnection connection_;
@@ -65,6 +66,7 @@ private:
     StimulusSurface& surface_;
     QSocketNotifier notifier_;
     QTimer wakeTimer_;
+    QTimer overdueTimer_;
     FrameGrid grid_;
 
     xcb_window_t window_ = 0;
