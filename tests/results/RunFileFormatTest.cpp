@@ -25,17 +25,19 @@ RunFileHeader SampleHeader() {
 constexpr const char* ColumnTitles =
     "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\n";
 
+// The sample header's comment lines up to the value of its last setting.
+constexpr const char* SampleSettingsLines = "# Kelvora 2.0.1\n"
+                                            "# start\t2026-12-16T08:15:03+01:00\n"
+                                            "# participant\tP012\n"
+                                            "# delay_for_stimulus_showup_start\t1000\n"
+                                            "# delay_for_stimulus_showup_end\t10000\n"
+                                            "# number_of_measurements\t30\n"
+                                            "# stimulus_color\t#FF8000\n"
+                                            "# precise_timing\t";
+
 TEST(RunFileHeaderText, CommentLinesThenColumnTitles) {
     EXPECT_EQ(RunFileHeaderText(SampleHeader()),
-              std::string("# Kelvora 2.0.1\n"
-                          "# start\t2026-12-16T08:15:03+01:00\n"
-                          "# participant\tP012\n"
-                          "# delay_for_stimulus_showup_start\t1000\n"
-                          "# delay_for_stimulus_showup_end\t10000\n"
-                          "# number_of_measurements\t30\n"
-                          "# stimulus_color\t#FF8000\n"
-                          "# precise_timing\t0\n") +
-                  ColumnTitles);
+              std::string(SampleSettingsLines) + "0\n" + ColumnTitles);
 }
 
 TEST(RunFileHeaderText, TimingCheckLineOnlyWhenACheckWasRun) {
@@ -87,14 +89,7 @@ TEST(RunFileHeaderText, TimingCheckSummaryAfterTheSettings) {
         RunFileHeader header = SampleHeader();
         header.PreciseTiming = preciseTiming;
         header.TimingCheck = timingCheck;
-        EXPECT_EQ(RunFileHeaderText(header), std::string("# Kelvora 2.0.1\n"
-                                                         "# start\t2026-12-16T08:15:03+01:00\n"
-                                                         "# participant\tP012\n"
-                                                         "# delay_for_stimulus_showup_start\t1000\n"
-                                                         "# delay_for_stimulus_showup_end\t10000\n"
-                                                         "# number_of_measurements\t30\n"
-                                                         "# stimulus_color\t#FF8000\n"
-                                                         "# precise_timing\t") +
+        EXPECT_EQ(RunFileHeaderText(header), std::string(SampleSettingsLines) +
                                                  (preciseTiming ? "1" : "0") + "\n" +
                                                  afterTheSettings + ColumnTitles);
     }
