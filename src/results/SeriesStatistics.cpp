@@ -30,7 +30,7 @@ SeriesStatistics DescribeSeries(std::span<const double> values) {
     if (values.empty()) {
         return statistics;
     }
-    const double count = static_cast<double>(values.size());
+    const auto count = static_cast<double>(values.size());
     const double mean = std::accumulate(values.begin(), values.end(), 0.0) / count;
     statistics.Mean = mean;
     statistics.Median = MedianOf({values.begin(), values.end()});
