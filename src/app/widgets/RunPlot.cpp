@@ -119,7 +119,10 @@ RunPlot::RunPlot(QWidget* parent)
         series->attachAxis(trialAxis);
         series->attachAxis(timeAxis);
     }
+    // The view comes with a chart of its own, which it no longer owns once given another.
+    QChart* placeholder = view->chart();
     view->setChart(chart);
+    delete placeholder;
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(SmallestPlot);
 
