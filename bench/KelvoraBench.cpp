@@ -21,6 +21,8 @@
 #include "BenchOptions.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
+#include "OnsetSplit.h"
+#include "PresentObserver.h"
 #include "ProcessStatistics.h"
 #include "SettingsFile.h"
 #include "TableText.h"
@@ -52,6 +54,17 @@ struct ModeResults {
     std::vector<Sample> secondButtonError;
     std::vector<Sample> stimulusOffset;
     std::vector<Sample> onsetLateness;
+    std::vector<Sample> stampedLateness;
+    std::vector<Sample> frameChoice;
+    std::vector<Sample> frameStampLateness;
+    std::vector<Sample> sightAfterStamp;
+    // Trials, with a narrow press bracket, whose frame was due before, at or a frame or more
+    // after the first frame due at or after the due moment.
+    int framesBeforeFirst = 0;
+    int firstFrames = 0;
+    int framesAfterFirst = 0;
+    // Precise trials with no presentation reported before the disc was seen.
+    int unreportedFrames = 0;
     std::vector<double> pressBracket;
     std::vector<double> appearanceBracket;
     std::vector<double> releaseBracket;
@@ -82,6 +95,10 @@ std::chrono::milliseconds RandomMs(std::mt19937& random, int low, int high) {
 
 double WidthMs(const e2e::Bracket& bracket) {
     return e2e::ToMilliseconds(bracket.Width());
+}
+
+int ServerFramesPerSecond(const BenchOptions& options) {
+    return options.framesPerSecond > 0 ? options.framesPerSecond : 60;
 }
 
 // A settings folder for one launch in one mode.
@@ -138,12 +155,46 @@ void MeasureStartUp(const BenchOptions& options, Mode mode, bool measureIdle,
     app.Close(10s);
 }
 
+std::vector<ReportedFrame> TakeReportedFrames(e2e::PresentObserver& observer) {
+    std::vector<ReportedFrame> frames;
+    for (const e2e::PresentCompletion& completion : observer.TakePixmapPresentations()) {
+        frames.push_back({completion.msc, completion.ust});
+    }
+    return frames;
+}
+
+void AddOnsetParts(const ObservedTrial& trial, const std::vector<ReportedFrame>& reported,
+                   const BenchOptions& options, ModeResults& results) {
+    const auto frame = FrameThatShowedTheDisc(reported, trial.discAppeared);
+    if (!frame) {
+        ++results.unreportedFrames;
+        return;
+    }
+    const OnsetParts parts = SplitOnset(trial, *frame, std::chrono::milliseconds(options.delayMs),
+                                        ServerFramesPerSecond(options));
+    results.stampedLateness.push_back(parts.stampedLateness);
+    results.frameChoice.push_back(parts.frameChoice);
+    results.frameStampLateness.push_back(parts.frameStampLateness);
+    results.sightAfterStamp.push_back(parts.sightAfterStamp);
+    if (parts.frameChoice.widestBracket < BracketLimit) {
+        (parts.framesPastFirst < 0    ? results.framesBeforeFirst
+         : parts.framesPastFirst == 0 ? results.firstFrames
+                                      : results.framesAfterFirst)++;
+    }
+}
+
 // One launch's trials with the delay fixed; the observer's moments against the program's table.
 bool MeasureTrials(const BenchOptions& options, Mode mode, int count, e2e::XServerSession& session,
                    const std::filesystem::path& logs, std::mt19937& random, ModeResults& results) {
     const LaunchSettings settings(options, mode, count);
     KelvoraApp app(session, settings.For(options, logs));
     std::vector<ObservedTrial> trials;
+    std::vector<std::vector<ReportedFrame>> presentations;
+    // The X server's reports of the program's presentations reach every client that asks.
+    std::unique_ptr<e2e::PresentObserver> frames;
+    if (mode == Mode::Precise && !options.withoutPresent) {
+        frames = std::make_unique<e2e::PresentObserver>(session.DisplayName(), app.Window());
+    }
     const auto discTimeout = std::chrono::milliseconds(options.delayMs) + 5s;
     for (int number = 1; number <= count; ++number) {
         ObservedTrial trial;
@@ -161,6 +212,8 @@ bool MeasureTrials(const BenchOptions& options, Mode mode, int count, e2e::XServ
         std::this_thread::sleep_for(RandomMs(random, 100, 300));
         trial.rightPress = app.PressRight();
         trials.push_back(trial);
+        presentations.push_back(frames ? TakeReportedFrames(*frames)
+                                       : std::vector<ReportedFrame>{});
         std::this_thread::sleep_for(RandomMs(random, 50, 150));
     }
     app.OpenPage(e2e::Page::Data);
@@ -179,6 +232,9 @@ bool MeasureTrials(const BenchOptions& options, Mode mode, int count, e2e::XServ
         results.secondButtonError.push_back(samples.secondButtonError);
         results.stimulusOffset.push_back(samples.stimulusOffset);
         results.onsetLateness.push_back(samples.onsetLateness);
+        if (frames) {
+            AddOnsetParts(trial, presentations[i], options, results);
+        }
         results.pressBracket.push_back(WidthMs(trial.leftPress));
         results.appearanceBracket.push_back(WidthMs(trial.discAppeared.Bounds()));
         results.releaseBracket.push_back(WidthMs(trial.leftRelease));
@@ -201,6 +257,10 @@ std::vector<Row> Rows(const Results& results) {
         {"second-button error", "ms", narrow(&ModeResults::secondButtonError)},
         {"stimulus-time offset", "ms", narrow(&ModeResults::stimulusOffset)},
         {"onset lateness", "ms", narrow(&ModeResults::onsetLateness)},
+        {"onset lateness by the server's stamp", "ms", narrow(&ModeResults::stampedLateness)},
+        {"  frame chosen: due start - due", "ms", narrow(&ModeResults::frameChoice)},
+        {"  Xvfb: stamp - frame's due start", "ms", narrow(&ModeResults::frameStampLateness)},
+        {"  observer: sight - stamp", "ms", narrow(&ModeResults::sightAfterStamp)},
         {"bracket: left press", "ms", all(&ModeResults::pressBracket)},
         {"bracket: disc appearance", "ms", all(&ModeResults::appearanceBracket)},
         {"bracket: left release", "ms", all(&ModeResults::releaseBracket)},
@@ -215,10 +275,6 @@ std::string Fixed(double value) {
     std::ostringstream text;
     text << std::fixed << std::setprecision(3) << value;
     return text.str();
-}
-
-int ServerFramesPerSecond(const BenchOptions& options) {
-    return options.framesPerSecond > 0 ? options.framesPerSecond : 60;
 }
 
 // A figure, or the mark of one that could not be taken.
@@ -242,9 +298,9 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
               << options.delayMs << " ms, " << options.launches << " launches per mode; "
               << Condition(options) << "; " << cores << " cores, load average " << loadBefore
               << " before, " << loadAfter << " after\n"
-              << "The first three rows keep the trials whose brackets are all narrower than "
+              << "The first seven rows keep the trials whose brackets are all narrower than "
               << BracketLimit.count() << " ms; \"out\" counts the others.\n\n";
-    constexpr int MetricWidth = 36;
+    constexpr int MetricWidth = 42;
     constexpr int CountWidth = 6;
     constexpr int OutWidth = 5;
     constexpr int FigureWidth = 9;
@@ -288,6 +344,20 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
         std::cout << '\n';
     }
     std::cout << "\nCSV: " << options.csv.string() << '\n';
+}
+
+// Whether the program took the first frame due at or after the due moment, judged on the
+// simulated clock's own grid.
+void ReportFrameChoice(const ModeResults& precise) {
+    const int judged = precise.framesBeforeFirst + precise.firstFrames + precise.framesAfterFirst;
+    if (judged == 0 && precise.unreportedFrames == 0) {
+        return;
+    }
+    std::cout << "Precise frames (press bracket narrower than " << BracketLimit.count()
+              << " ms): " << precise.firstFrames << " of " << judged
+              << " the first due at or after the due moment, " << precise.framesAfterFirst
+              << " later, " << precise.framesBeforeFirst << " earlier; " << precise.unreportedFrames
+              << " trials with no presentation reported\n";
 }
 
 // The program finds the AT-SPI bus through the session bus only when asked to; without the
@@ -357,6 +427,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         bench::Report(bench::Rows(results), *options, cores, loadBefore, bench::LoadAverage());
+        bench::ReportFrameChoice(results[bench::Index(bench::Mode::Precise)]);
     } catch (const std::exception& error) {
         std::cerr << "benchmark failed: " << error.what() << '\n';
         return 1;

@@ -1,55 +1,95 @@
 #include "timing/FrameGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvora {
 
 namespace {
 
+using std::chrono::nanoseconds;
+
 // Periods outside this range come from a counter that jumped, not from a display.
-constexpr std::chrono::nanoseconds ShortestPeriod{2'000'000};
-constexpr std::chrono::nanoseconds LongestPeriod{100'000'000};
+constexpr nanoseconds ShortestPeriod{2'000'000};
+constexpr nanoseconds LongestPeriod{100'000'000};
+// Enough reports to outvote one that came a millisecond early or late, few enough that they
+// span well under a second of frames.
+constexpr std::size_t RecentFrames = 9;
 
 } // namespace
 
 void FrameGrid::Add(const FrameSample& frame) {
-    if (first_ && (frame.Msc <= latest_->Msc || frame.Ust <= latest_->Ust)) {
-        first_.reset();
+    if (!first_ || frame.Msc <= recent_.back().Msc || frame.Ust <= recent_.back().Ust) {
+        StartAnew(frame);
+        return;
     }
-    if (first_) {
-        const auto period =
-            (frame.Ust - first_->Ust) / static_cast<std::int64_t>(frame.Msc - first_->Msc);
-        if (period < ShortestPeriod || period > LongestPeriod) {
-            first_.reset();
-        }
+    const auto sinceFirst = frame.Ust - first_->Ust;
+    const auto meanPeriod = sinceFirst / static_cast<std::int64_t>(frame.Msc - first_->Msc);
+    if (meanPeriod < ShortestPeriod || meanPeriod > LongestPeriod) {
+        StartAnew(frame);
+        return;
     }
-    if (!first_) {
-        first_ = frame;
+    const auto frames = static_cast<double>(frame.Msc - first_->Msc);
+    const auto elapsed = static_cast<double>(sinceFirst.count());
+    count_ += 1;
+    const double framesFromMean = frames - meanFrames_;
+    meanFrames_ += framesFromMean / count_;
+    meanNanoseconds_ += (elapsed - meanNanoseconds_) / count_;
+    framesSquares_ += framesFromMean * (frames - meanFrames_);
+    framesByNanoseconds_ += framesFromMean * (elapsed - meanNanoseconds_);
+    recent_.push_back(frame);
+    if (recent_.size() > RecentFrames) {
+        recent_.erase(recent_.begin());
     }
-    latest_ = frame;
+}
+
+void FrameGrid::StartAnew(const FrameSample& frame) {
+    first_ = frame;
+    recent_.assign(1, frame);
+    count_ = 1;
+    meanFrames_ = 0;
+    meanNanoseconds_ = 0;
+    framesSquares_ = 0;
+    framesByNanoseconds_ = 0;
 }
 
 std::chrono::nanoseconds FrameGrid::Period() const {
-    if (!first_ || first_->Msc == latest_->Msc) {
+    if (framesSquares_ <= 0) {
         return NominalFramePeriod;
     }
-    return (latest_->Ust - first_->Ust) / static_cast<std::int64_t>(latest_->Msc - first_->Msc);
+    return nanoseconds(std::llround(framesByNanoseconds_ / framesSquares_));
 }
 
-std::chrono::nanoseconds PresentationDeadline(std::chrono::nanoseconds period) {
-    constexpr std::chrono::nanoseconds Shortest{100'000'000};
+std::optional<FrameSample> FrameGrid::Anchor() const {
+    if (recent_.empty()) {
+        return std::nullopt;
+    }
+    const FrameSample& latest = recent_.back();
+    const nanoseconds period = Period();
+    std::vector<nanoseconds> starts;
+    for (const FrameSample& frame : recent_) {
+        starts.push_back(frame.Ust + period * static_cast<std::int64_t>(latest.Msc - frame.Msc));
+    }
+    std::ranges::sort(starts);
+    const std::size_t middle = starts.size() / 2;
+    const nanoseconds start =
+        starts.size() % 2 == 1 ? starts[middle] : (starts[middle - 1] + starts[middle]) / 2;
+    return FrameSample{start, latest.Msc};
+}
+
+nanoseconds PresentationDeadline(nanoseconds period) {
+    constexpr nanoseconds Shortest{100'000'000};
     constexpr int Frames = 4;
     return std::max(Shortest, Frames * period);
 }
 
-std::uint64_t TargetFrame(const FrameSample& anchor, std::chrono::nanoseconds period,
-                          std::chrono::nanoseconds due) {
-    if (due <= anchor.Ust || period <= std::chrono::nanoseconds::zero()) {
+std::uint64_t TargetFrame(const FrameSample& anchor, nanoseconds period, nanoseconds due) {
+    if (due <= anchor.Ust || period <= nanoseconds::zero()) {
         return anchor.Msc + 1;
     }
     const auto ahead = due - anchor.Ust;
     // Whole periods, rounded up: the frame that begins at or after the due moment.
-    const auto frames = (ahead + period - std::chrono::nanoseconds(1)) / period;
+    const auto frames = (ahead + period - nanoseconds(1)) / period;
     return anchor.Msc + static_cast<std::uint64_t>(frames);
 }
 

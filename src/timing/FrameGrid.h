@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kelvora {
 
@@ -16,18 +17,32 @@ struct FrameSample {
 
 inline constexpr std::chrono::nanoseconds NominalFramePeriod{16'666'667};
 
-// The display's frame grid as learnt from reported frames: the latest one, and the period over
-// the longest span seen. Frames from before a counter reset or a change of display start anew.
+// The display's frame grid as learnt from reported frames. A server whose frame clock runs on a
+// coarse timer reports some frames early and some late, so no single report places the grid:
+// the period is fitted over every frame since the grid began, and the latest frame's start is
+// where most of the recent frames put it. Frames from before a counter reset or a change of
+// display start anew.
 class FrameGrid {
 public:
     void Add(const FrameSample& frame);
-    std::optional<FrameSample> Latest() const { return latest_; }
+    // The latest frame's counter with the start the grid gives it.
+    std::optional<FrameSample> Anchor() const;
     // The nominal period until two frames have been seen.
     std::chrono::nanoseconds Period() const;
 
 private:
+    void StartAnew(const FrameSample& frame);
+
     std::optional<FrameSample> first_;
-    std::optional<FrameSample> latest_;
+    // Oldest first, the latest last.
+    std::vector<FrameSample> recent_;
+    // Least-squares fit of start against counter, both relative to the first frame, kept as
+    // running means and co-moments so that a long session costs nothing.
+    double count_ = 0;
+    double meanFrames_ = 0;
+    double meanNanoseconds_ = 0;
+    double framesSquares_ = 0;
+    double framesByNanoseconds_ = 0;
 };
 
 // How long after the due moment a presentation may go unreported before the circle is shown

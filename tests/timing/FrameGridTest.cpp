@@ -76,9 +76,10 @@ TEST_P(FrameGridLearning, PeriodOverTheLongestConsistentSpan) {
     for (const FrameSample& frame : row.Frames) {
         grid.Add(frame);
     }
-    EXPECT_EQ(grid.Period(), row.Period);
-    ASSERT_TRUE(grid.Latest().has_value());
-    EXPECT_EQ(*grid.Latest(), row.Frames.back());
+    // Within a nanosecond: the fit rounds where the period's own division truncates.
+    EXPECT_NEAR(grid.Period().count(), row.Period.count(), 1);
+    ASSERT_TRUE(grid.Anchor().has_value());
+    EXPECT_EQ(grid.Anchor()->Msc, row.Frames.back().Msc);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,9 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                             {{100ms, 6}, {100ms, 6}},
                             NominalFramePeriod},
                     GridRow{"TwoFrames", {{100ms, 6}, {150ms, 9}}, nanoseconds(50ms) / 3},
-                    GridRow{"JitterAveragedOverTheSpan",
-                            {{100ms, 6}, {117ms, 7}, {149ms, 9}, {100ms + 120 * 8333us, 126}},
-                            8333us},
                     GridRow{"CounterBackwardsStartsAnew",
                             {{100ms, 600}, {200ms, 606}, {300ms, 3}, {320ms, 5}},
                             10ms},
@@ -99,10 +97,43 @@ INSTANTIATE_TEST_SUITE_P(
                             nanoseconds(50ms) / 3}),
     [](const testing::TestParamInfo<GridRow>& info) { return info.param.Name; });
 
-TEST(FrameGridLearning, NothingSeenHasNoLatestFrame) {
+TEST(FrameGridLearning, NothingSeenHasNoAnchor) {
     const FrameGrid grid;
-    EXPECT_FALSE(grid.Latest().has_value());
+    EXPECT_FALSE(grid.Anchor().has_value());
     EXPECT_EQ(grid.Period(), NominalFramePeriod);
+}
+
+// A display whose frame clock runs on a millisecond timer, as a virtual X server's does: every
+// sixtieth frame reported up to a millisecond off its grid, the latest a whole millisecond early.
+class CoarseFrameClock : public testing::Test {
+protected:
+    CoarseFrameClock() {
+        const nanoseconds off[] = {0us,   300us,  -800us, 100us, -200us,
+                                   500us, -400us, 0us,    200us, -1000us};
+        for (std::uint64_t i = 0; i < std::size(off); ++i) {
+            grid_.Add({OnGrid(60 * i) + off[i], 60 * i});
+        }
+    }
+
+    static nanoseconds OnGrid(std::uint64_t msc) { return Period * static_cast<std::int64_t>(msc); }
+
+    static constexpr std::uint64_t Latest = 540;
+    FrameGrid grid_;
+};
+
+TEST_F(CoarseFrameClock, NoSingleReportMovesTheGrid) {
+    EXPECT_NEAR(grid_.Period().count(), Period.count(), 1'000);
+    ASSERT_TRUE(grid_.Anchor().has_value());
+    EXPECT_EQ(grid_.Anchor()->Msc, Latest);
+    EXPECT_NEAR(grid_.Anchor()->Ust.count(), OnGrid(Latest).count(), 200'000);
+}
+
+// Taken alone, the early report would put the next frames a millisecond early too, and a due
+// moment just before one of them would wait a frame more.
+TEST_F(CoarseFrameClock, AReportAMillisecondEarlyDoesNotCostAFrame) {
+    const nanoseconds due = OnGrid(Latest + 3) - 500us;
+    EXPECT_EQ(TargetFrame(*grid_.Anchor(), grid_.Period(), due), Latest + 3);
+    EXPECT_EQ(TargetFrame({OnGrid(Latest) - 1ms, Latest}, Period, due), Latest + 4);
 }
 
 } // namespace

@@ -233,7 +233,7 @@ void X11PresentPresenter::Completed(const xcb_present_complete_notify_event_t& e
 }
 
 void X11PresentPresenter::FrameGridRead(const FrameSample& frame) {
-    const std::uint64_t target = TargetFrame(frame, grid_.Period(), due_);
+    const std::uint64_t target = TargetFrame(grid_.Anchor().value_or(frame), grid_.Period(), due_);
     frameSerial_ = ++serial_;
     xcb_present_pixmap(connection_.get(), window_, pixmap_, frameSerial_, XCB_NONE, XCB_NONE,
                        frameX_, frameY_, XCB_NONE, XCB_NONE, XCB_NONE, XCB_PRESENT_OPTION_NONE,
