@@ -58,6 +58,7 @@ struct ModeResults {
     std::vector<Sample> frameChoice;
     std::vector<Sample> frameStampLateness;
     std::vector<Sample> sightAfterStamp;
+    std::vector<OnsetParts> onsets;
     // Trials, with a narrow press bracket, whose frame was due before, at or a frame or more
     // after the first frame due at or after the due moment.
     int framesBeforeFirst = 0;
@@ -176,6 +177,7 @@ void AddOnsetParts(const ObservedTrial& trial, const std::vector<ReportedFrame>&
     results.frameChoice.push_back(parts.frameChoice);
     results.frameStampLateness.push_back(parts.frameStampLateness);
     results.sightAfterStamp.push_back(parts.sightAfterStamp);
+    results.onsets.push_back(parts);
     if (parts.frameChoice.widestBracket < BracketLimit) {
         (parts.framesPastFirst < 0    ? results.framesBeforeFirst
          : parts.framesPastFirst == 0 ? results.firstFrames
@@ -346,6 +348,29 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
     std::cout << "\nCSV: " << options.csv.string() << '\n';
 }
 
+// Every precise onset's parts, one line a trial, for a closer look at the tails.
+void WriteOnsets(const ModeResults& precise, const std::filesystem::path& summaryCsv) {
+    if (precise.onsets.empty()) {
+        return;
+    }
+    const std::filesystem::path path =
+        summaryCsv.parent_path() / (summaryCsv.stem().string() + "-onsets.csv");
+    std::ofstream csv(path);
+    csv << "trial,stamped_lateness_ms,frame_choice_ms,stamp_minus_due_start_ms,"
+           "sight_minus_stamp_ms,frames_past_first,press_bracket_ms,sight_bounds_ms\n";
+    const auto width = [](const Sample& sample) {
+        return Fixed(std::chrono::duration<double, std::milli>(sample.widestBracket).count());
+    };
+    int trial = 0;
+    for (const OnsetParts& parts : precise.onsets) {
+        csv << ++trial << ',' << Fixed(parts.stampedLateness.valueMs) << ','
+            << Fixed(parts.frameChoice.valueMs) << ',' << Fixed(parts.frameStampLateness.valueMs)
+            << ',' << Fixed(parts.sightAfterStamp.valueMs) << ',' << parts.framesPastFirst << ','
+            << width(parts.frameChoice) << ',' << width(parts.sightAfterStamp) << '\n';
+    }
+    std::cout << "Onsets: " << path.string() << '\n';
+}
+
 // Whether the program took the first frame due at or after the due moment, judged on the
 // simulated clock's own grid.
 void ReportFrameChoice(const ModeResults& precise) {
@@ -428,6 +453,7 @@ int main(int argc, char** argv) {
         }
         bench::Report(bench::Rows(results), *options, cores, loadBefore, bench::LoadAverage());
         bench::ReportFrameChoice(results[bench::Index(bench::Mode::Precise)]);
+        bench::WriteOnsets(results[bench::Index(bench::Mode::Precise)], options->csv);
     } catch (const std::exception& error) {
         std::cerr << "benchmark failed: " << error.what() << '\n';
         return 1;
