@@ -223,6 +223,7 @@ void TMainForm::FormResize() {
     LayOutDataPage();
     AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
     FitAboutPage();
+    ExperimentScreenLaidOut();
     RepaintInstructionsAndDispatch();
 }
 
@@ -232,6 +233,7 @@ void TMainForm::changeEvent(QEvent* event) {
         ShowRunSummary();
     } else if (event->type() == QEvent::WindowStateChange) {
         FitPageControlToWindowState();
+        ExperimentScreenLaidOut();
     }
     QMainWindow::changeEvent(event);
 }

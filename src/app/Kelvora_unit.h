@@ -184,6 +184,7 @@ private:
     kelvora::StimulusSurface ExperimentScreenSurface();
     QImage RenderStimulusFrame(QPoint& nativeTopLeft);
     void AttachPreciseTiming();
+    void ExperimentScreenLaidOut();
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
     void ShowRunSummary();
     void LayOutDataPage();

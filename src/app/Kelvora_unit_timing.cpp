@@ -28,6 +28,12 @@ void TMainForm::AttachPreciseTiming() {
     }
 }
 
+void TMainForm::ExperimentScreenLaidOut() {
+    if (preciseTiming) {
+        preciseTiming->SurfaceChanged();
+    }
+}
+
 std::optional<std::chrono::nanoseconds> TMainForm::TakeInputStamp() {
     return preciseTiming ? preciseTiming->TakeInputStamp() : std::nullopt;
 }

@@ -71,6 +71,10 @@ void PreciseTiming::AttachWindow(QWindow* window) {
     presenter_->AttachWindow();
 }
 
+void PreciseTiming::SurfaceChanged() {
+    presenter_->SurfaceChanged();
+}
+
 std::optional<std::chrono::nanoseconds> PreciseTiming::TakeInputStamp() {
     return std::exchange(inputStamp_, std::nullopt);
 }

@@ -29,6 +29,8 @@ public:
 
     // The window is shown: input events are stamped from now on, frames learnt.
     void AttachWindow(QWindow* window);
+    // The experiment screen was laid out anew.
+    void SurfaceChanged();
     // The moment of the mouse event being handled, taken once.
     std::optional<std::chrono::nanoseconds> TakeInputStamp();
 

@@ -278,6 +278,42 @@ TEST_F(KelvoraEndToEnd, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAl
     ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
 }
 
+// The disc's frame is drawn ahead of its moment; a layout that changes meanwhile must not leave
+// part of a disc where the old layout had it.
+TEST_F(KelvoraEndToEnd, FullScreenDuringAPreciseDelayLeavesNoDiscWhereItWasBefore) {
+    WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
+                                           {"delay_for_stimulus_showup_start", "3000"},
+                                           {"delay_for_stimulus_showup_end", "3000"},
+                                           {"precise_timing", "1"}});
+    Launch();
+    const Rect screen = session_->Driver().ScreenGeometry();
+    const Rect maximised = app_->WindowArea();
+    // A frame drawn for the maximised window keeps its place in the window, which the full
+    // screen moves to the screen's corner: a little below where the full-screen layout puts the
+    // disc. Its lowest part lies outside the disc shown there.
+    const Point staleDisc{app_->DiscCentre().x - maximised.x, app_->DiscCentre().y - maximised.y};
+    const Point belowFullScreenDisc{staleDisc.x, staleDisc.y + 95};
+    ASSERT_GT(belowFullScreenDisc.y - screen.height / 2, 103) << "the disc hardly moves";
+    app_->PressLeft();
+    // Once the trial has started and its frame is drawn.
+    std::this_thread::sleep_for(300ms);
+    app_->RequestFullScreen(true);
+    ASSERT_TRUE(WaitFor([&] { return app_->IsFullScreen() && app_->WindowArea() == screen; }, 2s))
+        << "full screen took longer than the delay";
+    ASSERT_TRUE(app_->WaitForDisc(DiscTimeout)) << "the disc never showed";
+    std::this_thread::sleep_for(100ms);
+    XDriver& driver = session_->Driver();
+    EXPECT_FALSE(driver.Pixel(screen.width / 2, screen.height / 2 + 60).IsBlack())
+        << "no disc where the full-screen layout puts it";
+    EXPECT_TRUE(driver.Pixel(belowFullScreenDisc.x, belowFullScreenDisc.y).IsBlack())
+        << "part of a disc where the maximised layout had it";
+    app_->ReleaseLeft();
+    app_->PressRight();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(driver.Pixel(belowFullScreenDisc.x, belowFullScreenDisc.y).IsBlack())
+        << "part of a disc left on the screen after the trial";
+}
+
 TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
     Launch();
     for (int trial = 0; trial < 3; ++trial) {

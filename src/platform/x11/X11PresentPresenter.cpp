@@ -104,6 +104,13 @@ void X11PresentPresenter::PresentStimulusAt(nanoseconds due) {
     wakeTimer_.start(std::max(wait, std::chrono::milliseconds::zero()));
 }
 
+// Drawn again on waking a few frames before the due moment, when the new layout has settled.
+void X11PresentPresenter::SurfaceChanged() {
+    if (stage_ == Stage::Waiting) {
+        FreeFrame();
+    }
+}
+
 bool X11PresentPresenter::Usable() {
     return EnsureWindow() && xcb_connection_has_error(connection_.get()) == 0;
 }
@@ -153,10 +160,13 @@ void X11PresentPresenter::Wake() {
     if (stage_ != Stage::Waiting) {
         return;
     }
-    if (pixmap_ == 0 || !Usable()) {
+    if (!Usable()) {
         stage_ = Stage::Idle;
         ShowWithoutPresent();
         return;
+    }
+    if (pixmap_ == 0) {
+        PrepareFrame();
     }
     gridSerial_ = ++serial_;
     // The next frame, whatever the counter reads now: a reading on the grid itself.

@@ -34,6 +34,7 @@ public:
     void CancelStimulus() override;
     void ReportShownStimulus() override;
     void AttachWindow() override;
+    void SurfaceChanged() override;
 
     // The last presentation with the circle: its frame and how the server showed it.
     struct Presentation {

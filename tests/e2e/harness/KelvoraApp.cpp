@@ -131,8 +131,8 @@ void KelvoraApp::LocatePanel() {
     const int right = BlackRun(driver_.Capture({restX_, restY_, c.x + c.width - restX_, 1}), true);
     panel_ = {restX_ - left + 1, restY_ - above + 1, left + right - 1, above + below - 1};
     // The layout centres the disc on the window's client size, from the panel's corner.
-    discProbeX_ = panel_.x + (c.width - DiscSize) / 2 + DiscSize / 2 + DiscProbeOffset;
-    discProbeY_ = panel_.y + (c.height - DiscSize) / 2 + DiscSize / 2 + DiscProbeOffset;
+    discCentre_ = {panel_.x + (c.width - DiscSize) / 2 + DiscSize / 2,
+                   panel_.y + (c.height - DiscSize) / 2 + DiscSize / 2};
     tabRowY_ = panel_.y - TabRowAbovePanel;
 }
 
@@ -153,7 +153,8 @@ Bracket KelvoraApp::PressRight() {
 }
 
 bool KelvoraApp::DiscVisible() {
-    return NoneBlack(driver_.Capture({discProbeX_, discProbeY_, ProbeBlock, ProbeBlock}));
+    return NoneBlack(driver_.Capture({discCentre_.x + DiscProbeOffset,
+                                      discCentre_.y + DiscProbeOffset, ProbeBlock, ProbeBlock}));
 }
 
 std::optional<Sighting> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {

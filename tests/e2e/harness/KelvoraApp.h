@@ -50,6 +50,8 @@ public:
     Bracket ReleaseLeft();
     Bracket PressRight();
     bool DiscVisible();
+    // Where the layout of the maximised window puts the disc's centre, in root coordinates.
+    Point DiscCentre() const { return discCentre_; }
     // Polls the screen through the X server until it sees the disc. When the first look sees it
     // already, that look stands for the last miss too: the disc may have been there before.
     std::optional<Sighting> WaitForDisc(std::chrono::milliseconds timeout);
@@ -100,8 +102,7 @@ private:
     Rect panel_;
     int restX_ = 0;
     int restY_ = 0;
-    int discProbeX_ = 0;
-    int discProbeY_ = 0;
+    Point discCentre_;
     // A point inside each tab, in root coordinates along the tab row.
     std::optional<std::array<int, 4>> tabX_;
     int tabRowY_ = 0;

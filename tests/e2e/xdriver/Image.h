@@ -15,6 +15,11 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
 struct Rgb {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
