@@ -12,8 +12,8 @@ using std::chrono::nanoseconds;
 // Periods outside this range come from a counter that jumped, not from a display.
 constexpr nanoseconds ShortestPeriod{2'000'000};
 constexpr nanoseconds LongestPeriod{100'000'000};
-// Enough reports to outvote one that came a millisecond early or late, few enough that they
-// span well under a second of frames.
+// Enough reports to outvote one that came a millisecond early or late, few enough to be the
+// last few trials' frames.
 constexpr std::size_t RecentFrames = 9;
 
 } // namespace
