@@ -54,16 +54,8 @@ struct ModeResults {
     std::vector<Sample> secondButtonError;
     std::vector<Sample> stimulusOffset;
     std::vector<Sample> onsetLateness;
-    std::vector<Sample> stampedLateness;
-    std::vector<Sample> frameChoice;
-    std::vector<Sample> frameStampLateness;
-    std::vector<Sample> sightAfterStamp;
+    // Precise trials with a presentation reported before the disc was seen.
     std::vector<OnsetParts> onsets;
-    // Trials, with a narrow press bracket, whose frame was due before, at or a frame or more
-    // after the first frame due at or after the due moment.
-    int framesBeforeFirst = 0;
-    int firstFrames = 0;
-    int framesAfterFirst = 0;
     // Precise trials with no presentation reported before the disc was seen.
     int unreportedFrames = 0;
     std::vector<double> pressBracket;
@@ -173,16 +165,7 @@ void AddOnsetParts(const ObservedTrial& trial, const std::vector<ReportedFrame>&
     }
     const OnsetParts parts = SplitOnset(trial, *frame, std::chrono::milliseconds(options.delayMs),
                                         ServerFramesPerSecond(options));
-    results.stampedLateness.push_back(parts.stampedLateness);
-    results.frameChoice.push_back(parts.frameChoice);
-    results.frameStampLateness.push_back(parts.frameStampLateness);
-    results.sightAfterStamp.push_back(parts.sightAfterStamp);
     results.onsets.push_back(parts);
-    if (parts.frameChoice.widestBracket < BracketLimit) {
-        (parts.framesPastFirst < 0    ? results.framesBeforeFirst
-         : parts.framesPastFirst == 0 ? results.firstFrames
-                                      : results.framesAfterFirst)++;
-    }
 }
 
 // One launch's trials with the delay fixed; the observer's moments against the program's table.
@@ -251,6 +234,17 @@ std::vector<Row> Rows(const Results& results) {
         return std::array{SummariseNarrow(results[0].*samples, BracketLimit),
                           SummariseNarrow(results[1].*samples, BracketLimit)};
     };
+    const auto part = [&results](Sample OnsetParts::*sample) {
+        std::array<FilteredSummary, 2> byMode;
+        for (std::size_t mode = 0; mode < Modes.size(); ++mode) {
+            std::vector<Sample> samples;
+            for (const OnsetParts& parts : results[mode].onsets) {
+                samples.push_back(parts.*sample);
+            }
+            byMode[mode] = SummariseNarrow(samples, BracketLimit);
+        }
+        return byMode;
+    };
     const auto all = [&results](std::vector<double> ModeResults::*values) {
         return std::array{FilteredSummary{Summarise(results[0].*values), 0},
                           FilteredSummary{Summarise(results[1].*values), 0}};
@@ -259,10 +253,10 @@ std::vector<Row> Rows(const Results& results) {
         {"second-button error", "ms", narrow(&ModeResults::secondButtonError)},
         {"stimulus-time offset", "ms", narrow(&ModeResults::stimulusOffset)},
         {"onset lateness", "ms", narrow(&ModeResults::onsetLateness)},
-        {"onset lateness by the server's stamp", "ms", narrow(&ModeResults::stampedLateness)},
-        {"  frame chosen: due start - due", "ms", narrow(&ModeResults::frameChoice)},
-        {"  Xvfb: stamp - frame's due start", "ms", narrow(&ModeResults::frameStampLateness)},
-        {"  observer: sight - stamp", "ms", narrow(&ModeResults::sightAfterStamp)},
+        {"onset lateness by the server's stamp", "ms", part(&OnsetParts::stampedLateness)},
+        {"  frame chosen: due start - due", "ms", part(&OnsetParts::frameChoice)},
+        {"  Xvfb: stamp - frame's due start", "ms", part(&OnsetParts::frameStampLateness)},
+        {"  observer: sight - stamp", "ms", part(&OnsetParts::sightAfterStamp)},
         {"bracket: left press", "ms", all(&ModeResults::pressBracket)},
         {"bracket: disc appearance", "ms", all(&ModeResults::appearanceBracket)},
         {"bracket: left release", "ms", all(&ModeResults::releaseBracket)},
@@ -374,14 +368,22 @@ void WriteOnsets(const ModeResults& precise, const std::filesystem::path& summar
 // Whether the program took the first frame due at or after the due moment, judged on the
 // simulated clock's own grid.
 void ReportFrameChoice(const ModeResults& precise) {
-    const int judged = precise.framesBeforeFirst + precise.firstFrames + precise.framesAfterFirst;
-    if (judged == 0 && precise.unreportedFrames == 0) {
+    if (precise.onsets.empty() && precise.unreportedFrames == 0) {
         return;
     }
+    // Counted where the press bracket is narrow enough to place the due moment.
+    int earlier = 0;
+    int first = 0;
+    int later = 0;
+    for (const OnsetParts& parts : precise.onsets) {
+        if (parts.frameChoice.widestBracket < BracketLimit) {
+            ++(parts.framesPastFirst < 0 ? earlier : parts.framesPastFirst == 0 ? first : later);
+        }
+    }
     std::cout << "Precise frames (press bracket narrower than " << BracketLimit.count()
-              << " ms): " << precise.firstFrames << " of " << judged
-              << " the first due at or after the due moment, " << precise.framesAfterFirst
-              << " later, " << precise.framesBeforeFirst << " earlier; " << precise.unreportedFrames
+              << " ms): " << first << " of " << earlier + first + later
+              << " the first due at or after the due moment, " << later << " later, " << earlier
+              << " earlier; " << precise.unreportedFrames
               << " trials with no presentation reported\n";
 }
 
