@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
+namespace kelvora {
+
 namespace {
 
 // Model rows are the table's data rows; the table's row 0 is the header.
@@ -51,7 +53,7 @@ int ResultsTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultsTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kelvora::ResultsTable::ColumnCount;
+    return parent.isValid() ? 0 : ResultsTable::ColumnCount;
 }
 
 QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
@@ -69,7 +71,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < kelvora::ResultsTable::ColumnCount) {
+        section < ResultsTable::ColumnCount) {
         return ToQString(table.Cell(section, 0));
     }
     return {};
@@ -81,3 +83,5 @@ Qt::ItemFlags ResultsTableModel::flags(const QModelIndex& index) const {
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+} // namespace kelvora

@@ -8,6 +8,8 @@
 
 #include "data/ResultsTable.h"
 
+namespace kelvora {
+
 // The results table as the grid on the Data page shows it: the titles as the header row,
 // the number column drawn like a header; nothing can be edited.
 class ResultsTableModel : public QAbstractTableModel {
@@ -16,7 +18,7 @@ class ResultsTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    const kelvora::ResultsTable& Table() const { return table; }
+    const ResultsTable& Table() const { return table; }
 
     void SetUp(std::int32_t rowCount);
     void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs, double secondButtonTimeMs,
@@ -30,5 +32,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    kelvora::ResultsTable table;
+    ResultsTable table;
 };
+
+} // namespace kelvora

@@ -11,17 +11,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace kelvora {
+
 namespace {
 
-QColor VerdictColor(kelvora::Verdict verdict) {
+QColor VerdictColor(Verdict verdict) {
     switch (verdict) {
-    case kelvora::Verdict::Good:
+    case Verdict::Good:
         return {0, 128, 0};
-    case kelvora::Verdict::Caution:
+    case Verdict::Caution:
         return {176, 112, 0};
-    case kelvora::Verdict::Poor:
+    case Verdict::Poor:
         return {192, 0, 0};
-    case kelvora::Verdict::NotMeasured:
+    case Verdict::NotMeasured:
         break;
     }
     return {96, 96, 96};
@@ -35,12 +37,12 @@ QTableWidgetItem* Cell(const std::string& text) {
 
 } // namespace
 
-TimingReportDialog::TimingReportDialog(kelvora::TimingReport timingReport, QWidget* parent)
+TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* parent)
     : QDialog(parent), report(std::move(timingReport)) {
     setObjectName(QStringLiteral("TimingReportDialog"));
     setWindowTitle(QStringLiteral("Timing check"));
     auto* summary =
-        new QLabel(QString::fromStdString(kelvora::TimingCheckSummaryLine(report)), this);
+        new QLabel(QString::fromStdString(TimingCheckSummaryLine(report)), this);
     summary->setObjectName(QStringLiteral("TimingSummaryLabel"));
     summary->setWordWrap(true);
 
@@ -51,10 +53,10 @@ TimingReportDialog::TimingReportDialog(kelvora::TimingReport timingReport, QWidg
     table->verticalHeader()->hide();
     table->setWordWrap(true);
     for (int row = 0; row < table->rowCount(); ++row) {
-        const kelvora::ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
+        const ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
         table->setItem(row, 0, Cell(line.Quantity));
         table->setItem(row, 1, Cell(line.Value));
-        QTableWidgetItem* verdict = Cell(kelvora::VerdictText(line.Judgement));
+        QTableWidgetItem* verdict = Cell(VerdictText(line.Judgement));
         verdict->setForeground(VerdictColor(line.Judgement));
         table->setItem(row, 2, verdict);
         table->setItem(row, 3, Cell(line.Meaning));
@@ -84,5 +86,7 @@ TimingReportDialog::TimingReportDialog(kelvora::TimingReport timingReport, QWidg
 
 void TimingReportDialog::CopyReport() {
     QGuiApplication::clipboard()->setText(
-        QString::fromStdString(kelvora::TimingReportText(report)));
+        QString::fromStdString(TimingReportText(report)));
 }
+
+} // namespace kelvora

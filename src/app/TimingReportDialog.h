@@ -6,15 +6,19 @@
 
 class QTableWidget;
 
+namespace kelvora {
+
 // The timing check's report: a row per quantity with its value, verdict and meaning, and the
 // report as plain text on the clipboard at a click.
 class TimingReportDialog final : public QDialog {
 public:
-    TimingReportDialog(kelvora::TimingReport report, QWidget* parent);
+    TimingReportDialog(TimingReport report, QWidget* parent);
 
 private:
     void CopyReport();
 
-    kelvora::TimingReport report;
+    TimingReport report;
     QTableWidget* table = nullptr;
 };
+
+} // namespace kelvora

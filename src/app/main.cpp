@@ -1,7 +1,9 @@
 #include <QApplication>
-#include "app/CloseOnTerminationSignals.h"
-#include "app/Kelvora_unit.h"
+
 #include "ApplicationIcon.h"
+#include "app/CloseOnTerminationSignals.h"
+#include "app/MainWindow.h"
+#include "app/Prompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -9,8 +11,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvantis.Kelvora"));
     QApplication::setWindowIcon(kelvora::ApplicationIcon());
-    TMainForm window;
-    window.FormShow();
+    kelvora::DialogPrompts prompts;
+    kelvora::MainWindow window(prompts);
+    window.ShowCentredMaximised();
     // Only now: the close a signal makes must come from within the event loop, which alone can
     // end on it.
     const kelvora::CloseOnTerminationSignals closeOnSignals(window);

@@ -1,0 +1,243 @@
+#include "app/ExperimentScreen.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "app/MouseButtonFromQt.h"
+#include "app/RunSession.h"
+#include "experiment/ButtonGeometry.h"
+#include "experiment/Captions.h"
+#include "graphics/ShapeDrawing.h"
+#include "platform/PreciseTiming.h"
+#include "platform/StimulusSurface.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr int InstructionsPointSize = 24;
+
+Extent ExtentOf(const QWidget* control) {
+    return {control->width(), control->height()};
+}
+
+bool IsPress(const QEvent* event) {
+    return event->type() == QEvent::MouseButtonPress ||
+           event->type() == QEvent::MouseButtonDblClick;
+}
+
+} // namespace
+
+ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSource,
+                                   QWidget* parent)
+    : QWidget(parent), session(runSession), clock(timeSource) {
+    setupUi(this);
+    instructionsCaption.emplace(*InstructionsLabel);
+    CircleImage->hide();
+    QFont instructionsFont = InstructionsLabel->font();
+    instructionsFont.setPointSize(InstructionsPointSize);
+    InstructionsLabel->setFont(instructionsFont);
+    // The panel and the label pass no press on to their parent; they report it here.
+    BackgroundBlackPanel->installEventFilter(this);
+    InstructionsLabel->installEventFilter(this);
+    for (ImageControl* image : {CircleImage, FixationPointImage}) {
+        connect(image, &ImageControl::MouseDown, this,
+                [this](Qt::MouseButton button) { ButtonDown(MouseButtonFromQt(button)); });
+        connect(image, &ImageControl::MouseUp, this,
+                [this](Qt::MouseButton button) { ButtonUp(MouseButtonFromQt(button)); });
+    }
+
+    const auto hooks = [this](ImageControl* image) {
+        return VirtualButtonHooks{
+            .MouseDown = [this](MouseButton button) { ButtonDown(button); },
+            .MouseUp = [this](MouseButton button) { ButtonUp(button); },
+            .ShowFace = [this, image](const ButtonFace& face) {
+                ShowVirtualButtonFace(image, face);
+            }};
+    };
+    leftVirtualButton =
+        std::make_unique<VirtualButton>(MouseButton::Left, hooks(LeftButtonRoundImage));
+    rightVirtualButton =
+        std::make_unique<VirtualButton>(MouseButton::Right, hooks(RightButtonRoundImage));
+    // Whatever real button pressed it, a virtual button sends its own.
+    connect(LeftButtonRoundImage, &ImageControl::MouseDown, this,
+            [this] { leftVirtualButton->Press(); });
+    connect(LeftButtonRoundImage, &ImageControl::MouseUp, this,
+            [this] { leftVirtualButton->Release(); });
+    connect(RightButtonRoundImage, &ImageControl::MouseDown, this,
+            [this] { rightVirtualButton->Press(); });
+    connect(RightButtonRoundImage, &ImageControl::MouseUp, this,
+            [this] { rightVirtualButton->Release(); });
+
+    connect(&session, &RunSession::CaptionChanged, this,
+            [this](const QString& caption) { instructionsCaption->SetText(caption); });
+    connect(&session, &RunSession::RepaintRequested, this, &ExperimentScreen::RepaintInstructions);
+    connect(&session, &RunSession::CircleVisibilityChanged, CircleImage, &QWidget::setVisible);
+}
+
+ExperimentScreen::~ExperimentScreen() = default;
+
+void ExperimentScreen::ButtonDown(MouseButton button) {
+    session.MouseDown(button, TakeInputStamp());
+}
+
+void ExperimentScreen::ButtonUp(MouseButton button) {
+    session.MouseUp(button, TakeInputStamp());
+}
+
+bool ExperimentScreen::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = IsPress(event);
+    if (!press && event->type() != QEvent::MouseButtonRelease) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const MouseButton button = MouseButtonFromQt(static_cast<QMouseEvent*>(event)->button());
+    press ? ButtonDown(button) : ButtonUp(button);
+    return true;
+}
+
+void ExperimentScreen::ShowStartCaption() {
+    instructionsCaption->SetText(QString::fromUtf8(StartCaption.data(),
+                                                   static_cast<qsizetype>(StartCaption.size())));
+}
+
+void ExperimentScreen::ShowInstructions(bool shown) {
+    InstructionsLabel->setVisible(shown);
+}
+
+void ExperimentScreen::ShowFixationPoint(bool shown) {
+    FixationPointImage->setVisible(shown);
+}
+
+void ExperimentScreen::ShowVirtualButtons(bool shown) {
+    RightButtonRoundImage->setVisible(shown);
+    LeftButtonRoundImage->setVisible(shown);
+}
+
+void ExperimentScreen::SetStimulusColor(std::int32_t color) {
+    if (!pictures) {
+        DrawPictures(color);
+        return;
+    }
+    RedrawCircle(pictures->CircleBitmap, color);
+    CircleImage->SetPicture(pictures->CircleBitmap);
+}
+
+void ExperimentScreen::DrawPictures(std::int32_t color) {
+    pictures = DrawStimulusImages(color, QSize(ButtonWidth, ButtonHeight),
+                                  QSize(PressedButtonWidth, PressedButtonHeight));
+    CircleImage->resize(pictures->CircleBitmap.size());
+    CircleImage->SetPicture(pictures->CircleBitmap);
+    FixationPointImage->resize(pictures->FixationPointBitmap.size());
+    FixationPointImage->SetPicture(pictures->FixationPointBitmap);
+    for (ImageControl* button : {RightButtonRoundImage, LeftButtonRoundImage}) {
+        button->resize(ButtonWidth, ButtonHeight);
+        button->SetPicture(pictures->ButtonBitmap);
+    }
+}
+
+void ExperimentScreen::ReleasePictures() {
+    pictures.reset();
+}
+
+void ExperimentScreen::ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face) {
+    // A close handled inside the press or release has released the pictures.
+    if (!pictures) {
+        return;
+    }
+    image->setGeometry(face.TopLeft.Left, face.TopLeft.Top, face.Size.Width, face.Size.Height);
+    image->SetPicture(face.Pressed ? pictures->PressedButtonBitmap : pictures->ButtonBitmap);
+}
+
+LayoutInput ExperimentScreen::LayoutInputFor(std::int32_t windowWidth,
+                                             std::int32_t windowHeight) const {
+    return {
+        .WindowWidth = windowWidth,
+        .WindowHeight = windowHeight,
+        .FixationPoint = ExtentOf(FixationPointImage),
+        .Circle = ExtentOf(CircleImage),
+        .LeftButton = ExtentOf(LeftButtonRoundImage),
+        .RightButton = ExtentOf(RightButtonRoundImage),
+        .DataStringGrid = {},
+    };
+}
+
+void ExperimentScreen::ApplyLayout(const ExperimentLayout& layout) {
+    FixationPointImage->move(layout.FixationPoint.Left, layout.FixationPoint.Top);
+    CircleImage->move(layout.Circle.Left, layout.Circle.Top);
+    LeftButtonRoundImage->move(layout.LeftButton.Left, layout.LeftButton.Top);
+    RightButtonRoundImage->move(layout.RightButton.Left, layout.RightButton.Top);
+    leftVirtualButton->SetCenter(layout.LeftButtonCenter);
+    rightVirtualButton->SetCenter(layout.RightButtonCenter);
+}
+
+void ExperimentScreen::RepaintInstructions() {
+    InstructionsLabel->repaint();
+}
+
+PreciseTimingParts ExperimentScreen::SetPreciseTiming(bool on) {
+    if (on && !preciseTiming) {
+        preciseTiming = std::make_unique<PreciseTiming>(clock, Surface(), this);
+        WindowShown();
+    }
+    session.SetPresenter(on ? &preciseTiming->Presenter() : nullptr);
+    return preciseTiming ? preciseTiming->Parts() : PreciseTimingParts{};
+}
+
+void ExperimentScreen::WindowShown() {
+    if (preciseTiming && window()->isVisible()) {
+        preciseTiming->AttachWindow(window()->windowHandle());
+    }
+}
+
+void ExperimentScreen::SurfaceChanged() {
+    if (preciseTiming) {
+        preciseTiming->SurfaceChanged();
+    }
+}
+
+PreciseTimingParts ExperimentScreen::PlatformTimingParts() {
+    return preciseTiming ? preciseTiming->Parts() : PreciseTiming(clock, Surface(), nullptr).Parts();
+}
+
+std::optional<std::chrono::nanoseconds> ExperimentScreen::TakeInputStamp() {
+    return preciseTiming ? preciseTiming->TakeInputStamp() : std::nullopt;
+}
+
+StimulusSurface ExperimentScreen::Surface() {
+    return {
+        .RenderStimulusFrame =
+            [this](QPoint& nativeTopLeft) { return RenderStimulusFrame(nativeTopLeft); },
+        .ShowStimulusNow =
+            [this] {
+                CircleImage->setVisible(true);
+                CircleImage->repaint();
+            },
+        .RepaintStimulusArea = [this] { BackgroundBlackPanel->update(CircleImage->geometry()); },
+        .NativeWindow = [this] { return static_cast<std::uint32_t>(window()->winId()); },
+        .Presented = [this](std::chrono::nanoseconds onset) { session.StimulusPresented(onset); },
+    };
+}
+
+// The panel's children in their stacking order, the hidden circle among them, over the panel's
+// background: what the screen shows once the circle is made visible.
+QImage ExperimentScreen::RenderStimulusFrame(QPoint& nativeTopLeft) {
+    const QRect area = CircleImage->geometry();
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(area.size() * ratio, QImage::Format_RGB32);
+    frame.setDevicePixelRatio(ratio);
+    QPainter painter(&frame);
+    BackgroundBlackPanel->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+    for (QWidget* child :
+         BackgroundBlackPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((child == CircleImage || !child->isHidden()) && child->geometry().intersects(area)) {
+            child->render(&painter, child->pos() - area.topLeft());
+        }
+    }
+    painter.end();
+    const QPoint topLeft = BackgroundBlackPanel->mapTo(window(), area.topLeft());
+    nativeTopLeft = QPoint(qRound(topLeft.x() * ratio), qRound(topLeft.y() * ratio));
+    return frame;
+}
+
+} // namespace kelvora

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QWidget>
+
+#include "app/widgets/AutoSizedLabel.h"
+#include "experiment/Clock.h"
+#include "experiment/ExperimentLayout.h"
+#include "experiment/MouseButton.h"
+#include "experiment/VirtualButton.h"
+#include "graphics/StimulusImages.h"
+#include "timing/PreciseTimingStatus.h"
+#include "ui_ExperimentScreen.h"
+
+namespace kelvora {
+
+class PreciseTiming;
+class RunSession;
+struct StimulusSurface;
+
+// The experiment page: the black panel with the instructions, the stimulus circle, the fixation
+// point and the virtual buttons. Every press and release meant for the trial engine passes
+// through ButtonDown and ButtonUp, stamped there when precise timing is on.
+class ExperimentScreen final : public QWidget, private Ui::ExperimentScreen {
+    Q_OBJECT
+
+public:
+    ExperimentScreen(RunSession& session, const Clock& clock, QWidget* parent = nullptr);
+    ~ExperimentScreen() override;
+
+    void ButtonDown(MouseButton button);
+    void ButtonUp(MouseButton button);
+
+    void ShowStartCaption();
+    bool InstructionsShown() const { return !InstructionsLabel->isHidden(); }
+    bool FixationPointShown() const { return !FixationPointImage->isHidden(); }
+    void ShowInstructions(bool shown);
+    void ShowFixationPoint(bool shown);
+    void ShowVirtualButtons(bool shown);
+    // Draws the pictures on the first call, only the circle afterwards.
+    void SetStimulusColor(std::int32_t color);
+    // The window closes: the pictures are released, and a virtual button shows no face.
+    void ReleasePictures();
+
+    // The sizes the window's layout reads, and what it gives back.
+    LayoutInput LayoutInputFor(std::int32_t windowWidth, std::int32_t windowHeight) const;
+    void ApplyLayout(const ExperimentLayout& layout);
+    // The window was laid out anew or changed its state.
+    void SurfaceChanged();
+    void RepaintInstructions();
+
+    // Makes the presenter when first switched on and hands it to the session.
+    PreciseTimingParts SetPreciseTiming(bool on);
+    // The window is shown: precise timing learns its native window.
+    void WindowShown();
+    // What the platform gives, also while precise timing is off.
+    PreciseTimingParts PlatformTimingParts();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DrawPictures(std::int32_t color);
+    void ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face);
+    StimulusSurface Surface();
+    QImage RenderStimulusFrame(QPoint& nativeTopLeft);
+    std::optional<std::chrono::nanoseconds> TakeInputStamp();
+
+    RunSession& session;
+    const Clock& clock;
+    std::optional<AutoSizedLabel> instructionsCaption;
+    std::optional<StimulusImages> pictures;
+    std::unique_ptr<VirtualButton> leftVirtualButton;
+    std::unique_ptr<VirtualButton> rightVirtualButton;
+    std::unique_ptr<PreciseTiming> preciseTiming;
+};
+
+} // namespace kelvora

@@ -1,0 +1,191 @@
+#include "app/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
+
+#include "app/AboutPage.h"
+#include "app/CloseOnTerminationSignals.h"
+#include "app/DataPage.h"
+#include "app/ExperimentScreen.h"
+#include "app/MouseButtonFromQt.h"
+#include "app/OptionsPage.h"
+#include "app/Prompts.h"
+#include "app/RunSession.h"
+#include "app/TimingCheckProgress.h"
+#include "app/TimingReportDialog.h"
+#include "settings/SettingsLocation.h"
+
+namespace kelvora {
+
+MainWindow::MainWindow(Prompts& windowPrompts, QWidget* parent)
+    : MainWindow(windowPrompts, steadyClock, parent) {}
+
+MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* parent)
+    : QMainWindow(parent), prompts(windowPrompts), iniFilePath(LocateSettings().IniFilePath),
+      session(new RunSession(clock, this)) {
+    setupUi(this);
+    screen = new ExperimentScreen(*session, clock);
+    dataPage = new DataPage(*session, prompts);
+    optionsPage = new OptionsPage(*session, prompts, iniFilePath);
+    aboutPage = new AboutPage(iniFilePath);
+    for (QWidget* page : {static_cast<QWidget*>(screen), static_cast<QWidget*>(dataPage),
+                          static_cast<QWidget*>(optionsPage), static_cast<QWidget*>(aboutPage)}) {
+        PageControl1->addTab(page, page->windowTitle());
+    }
+    PageControl1->setCurrentWidget(screen);
+    // A press that a control of the Data, Options or About page leaves unhandled would otherwise
+    // bubble up to the window's own mouse handlers and reach the trial engine.
+    PageControl1->setAttribute(Qt::WA_NoMousePropagation);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageChanged);
+    connect(session, &RunSession::PageRequested, this, &MainWindow::ShowPage);
+    connect(optionsPage, &OptionsPage::InstructionsChosen, screen,
+            &ExperimentScreen::ShowInstructions);
+    connect(optionsPage, &OptionsPage::FixationPointChosen, screen,
+            &ExperimentScreen::ShowFixationPoint);
+    connect(optionsPage, &OptionsPage::VirtualButtonsChosen, screen,
+            &ExperimentScreen::ShowVirtualButtons);
+    connect(optionsPage, &OptionsPage::StimulusColorChosen, screen,
+            &ExperimentScreen::SetStimulusColor);
+    connect(optionsPage, &OptionsPage::PreciseTimingChosen, this,
+            &MainWindow::ChoosePreciseTiming);
+    connect(aboutPage, &AboutPage::CheckTimingClicked, this, &MainWindow::CheckTiming);
+
+    auto* toggle = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(toggle, &QShortcut::activated, this, &MainWindow::ToggleFullScreen);
+    // Only while full screen, so that Escape keeps its meaning everywhere else.
+    leaveFullScreenShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    leaveFullScreenShortcut->setEnabled(false);
+    connect(leaveFullScreenShortcut, &QShortcut::activated, this, &MainWindow::ToggleFullScreen);
+
+    TimingCheckReaders = [this] {
+        // The platform's own answer, also when precise timing has not been switched on yet.
+        return SystemTimingReaders(windowHandle(), screen->PlatformTimingParts());
+    };
+
+    optionsPage->LoadSettings();
+    session->Begin();
+    ReadDecimalSeparator();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ShowCentredMaximised() {
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    // Integer division truncates toward zero, also for a screen narrower than the window.
+    move((primary.width() - width()) / 2, (primary.height() - height()) / 2);
+    screen->ShowStartCaption();
+    showMaximized();
+    screen->WindowShown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A logout or a Ctrl+C cannot wait for an answer.
+    if (session->CloseLosesResults() && !TerminationCloseUnderWay() &&
+        !prompts.Confirm(this, QStringLiteral("The measurements of this run are neither saved to "
+                                              "a file nor copied to the clipboard. Close anyway?"))) {
+        event->ignore();
+        return;
+    }
+    optionsPage->SaveSettings();
+    screen->ReleasePictures();
+    event->accept();
+}
+
+// Every page is placed from the window's size, so the window lays them out.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayoutInput input = screen->LayoutInputFor(width(), height());
+    input.DataStringGrid = dataPage->TablePlace();
+    const ExperimentLayout layout = ComputeExperimentLayout(input);
+    screen->ApplyLayout(layout);
+    dataPage->ApplyLayout(layout);
+    aboutPage->ApplyLayout(layout);
+    screen->SurfaceChanged();
+    screen->RepaintInstructions();
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        ReadDecimalSeparator();
+    } else if (event->type() == QEvent::WindowStateChange) {
+        FitPageControlToWindowState();
+        screen->SurfaceChanged();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::ReadDecimalSeparator() {
+    session->SetDecimalSeparator(QLocale().decimalPoint().toStdString());
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    screen->ButtonDown(MouseButtonFromQt(event->button()));
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    screen->ButtonUp(MouseButtonFromQt(event->button()));
+}
+
+void MainWindow::PageChanged() {
+    FitPageControlToWindowState();
+    QWidget* page = PageControl1->currentWidget();
+    if (page == optionsPage) {
+        optionsPage->Shown(*PageControl1, screen->InstructionsShown(),
+                           screen->FixationPointShown());
+    } else if (page == dataPage) {
+        dataPage->Shown();
+    }
+}
+
+void MainWindow::ShowPage(Page page) {
+    PageControl1->setCurrentWidget(page == Page::Data ? static_cast<QWidget*>(dataPage)
+                                                      : static_cast<QWidget*>(screen));
+}
+
+void MainWindow::ToggleFullScreen() {
+    // Keeps the maximised flag, so that leaving full screen gives the maximised window again.
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void MainWindow::FitPageControlToWindowState() {
+    const bool fullScreen = isFullScreen();
+    leaveFullScreenShortcut->setEnabled(fullScreen);
+    const bool experimentOnly = fullScreen && PageControl1->currentWidget() == screen;
+    // Without its tab strip and frame the black panel covers the whole screen.
+    PageControl1->tabBar()->setVisible(!experimentOnly);
+    PageControl1->setDocumentMode(experimentOnly);
+}
+
+void MainWindow::ChoosePreciseTiming(bool on) {
+    optionsPage->ShowPreciseTimingStatus(on, screen->SetPreciseTiming(on));
+}
+
+void MainWindow::CheckTiming() {
+    const std::vector<TimingReader> readers = TimingCheckReaders();
+    QWidget* page = PageControl1->currentWidget();
+    // The check reads the frames of the screen the experiment shows on.
+    PageControl1->setCurrentWidget(screen);
+    const std::optional<TimingMeasurements> measurements =
+        RunTimingCheckWithProgress(this, readers);
+    PageControl1->setCurrentWidget(page);
+    if (!measurements) {
+        return;
+    }
+    session->SetLastTimingReport(AssessTiming(*measurements));
+    auto* dialog = new TimingReportDialog(*session->LastTimingReport(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+} // namespace kelvora

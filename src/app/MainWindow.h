@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "experiment/Clock.h"
+#include "experiment/TrialView.h"
+#include "platform/check/TimingReaders.h"
+#include "ui_MainWindow.h"
+
+class QShortcut;
+
+namespace kelvora {
+
+class AboutPage;
+class DataPage;
+class ExperimentScreen;
+class OptionsPage;
+class Prompts;
+class RunSession;
+
+// The program's one window: the tabs of the pages, full screen, the question before a close that
+// would lose results, and the locale. The run itself lives in the session.
+class MainWindow final : public QMainWindow, private Ui::MainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Prompts& prompts, QWidget* parent = nullptr);
+    // Tests step the stopwatches and the random seed by hand through their own clock.
+    MainWindow(Prompts& prompts, const Clock& clock, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Centred on the primary screen, then maximised.
+    void ShowCentredMaximised();
+
+    RunSession& Session() { return *session; }
+    const RunSession& Session() const { return *session; }
+    const QString& IniFilePath() const { return iniFilePath; }
+
+    // Where the timing check gets its readings; tests replace them.
+    std::function<std::vector<TimingReader>()> TimingCheckReaders;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The window's own surface; on the Experiment page the panel covers it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void PageChanged();
+    void ShowPage(Page page);
+    void ToggleFullScreen();
+    // Whoever changed the window state, F11 or the window manager, the page follows it.
+    void FitPageControlToWindowState();
+    void ReadDecimalSeparator();
+    void ChoosePreciseTiming(bool on);
+    void CheckTiming();
+
+    SteadyClock steadyClock;
+    Prompts& prompts;
+    const QString iniFilePath;
+    RunSession* session;
+    ExperimentScreen* screen;
+    DataPage* dataPage;
+    OptionsPage* optionsPage;
+    AboutPage* aboutPage;
+    QShortcut* leaveFullScreenShortcut;
+};
+
+} // namespace kelvora

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "app/ResultsTableModel.h"
+#include "experiment/Clock.h"
+#include "experiment/MouseButton.h"
+#include "experiment/TrialEngine.h"
+#include "experiment/TrialView.h"
+#include "results/RunFileWriter.h"
+#include "results/RunStatistics.h"
+#include "settings/SettingsValues.h"
+#include "timing/check/TimingReport.h"
+
+class QTimer;
+
+namespace kelvora {
+
+class StimulusPresenter;
+
+// What a run file's header takes from the pages besides the numeric settings.
+struct RunFileChoices {
+    bool SaveRuns = false;
+    // The folder in force: the one set on the Options page, else the default.
+    QString Folder;
+    QString Participant;
+    std::int32_t StimulusColor = 0;
+    bool PreciseTiming = false;
+};
+
+// A run between the trial engine and the pages, free of widgets: it owns the engine and its
+// tick, the results table, the run's figures and the run-file writer, takes the presses the
+// experiment screen hands it, and tells the pages by signals what they show.
+class RunSession final : public QObject, private TrialView {
+    Q_OBJECT
+
+public:
+    RunSession(const Clock& clock, QObject* parent = nullptr);
+    ~RunSession() override;
+
+    const TrialEngine& Engine() const { return engine; }
+    // The Options page edits the numbers while a run goes on; the engine reads them as they are.
+    SettingsValues& Settings() { return settings; }
+    const SettingsValues& Settings() const { return settings; }
+    ResultsTableModel& TableModel() { return table; }
+    const RunStatistics& Statistics() const { return statistics; }
+    const std::string& DecimalSeparatorText() const { return decimalSeparator; }
+
+    // The settings are loaded: the table gets its rows and the first trial can start.
+    void Begin();
+
+    void MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp);
+    void MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp);
+    void RearmRun();
+    void SetPresenter(StimulusPresenter* presenter);
+    void StimulusPresented(std::chrono::nanoseconds onset);
+
+    void SetAutoViewDataTable(bool on) { autoViewDataTable = on; }
+    void SetDecimalSeparator(std::string separator);
+    RunFileChoices& FileChoices() { return fileChoices; }
+    const RunFileChoices& FileChoices() const { return fileChoices; }
+
+    // The table's rows of this run are on the clipboard.
+    void RowsCopied() { rowsNotCopied = false; }
+    // Closing now would lose measurements that are neither in a file nor on the clipboard.
+    bool CloseLosesResults() const;
+    // Blocks until every line recorded so far is on the disk.
+    void WaitUntilRunsWritten();
+
+    // The report of the last finished timing check; run files started later carry its summary.
+    const std::optional<TimingReport>& LastTimingReport() const { return lastTimingReport; }
+    void SetLastTimingReport(TimingReport report);
+
+signals:
+    void CaptionChanged(const QString& caption);
+    // Handled at once, before the session dispatches the pending events.
+    void RepaintRequested();
+    void CircleVisibilityChanged(bool visible);
+    void PageRequested(kelvora::Page page);
+    // The table's run has changed: a row, an early release, a new run, the decimal separator.
+    void RunChanged();
+    void RunsSavingFailed(const QString& reason);
+    void RunFileEnded();
+
+private:
+    // TrialView
+    void SetInstructionsCaption(const std::string& caption) override;
+    void RepaintInstructionsAndDispatch() override;
+    void SetCircleVisible(bool visible) override;
+    bool RunActive() const override;
+    void SetRunActive(bool active) override;
+    bool AutoViewDataTable() const override;
+    void ShowPage(Page page) override;
+    void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
+                             double secondButtonTimeMs) override;
+    void MeasurementRecorded(const RecordedMeasurement& measurement) override;
+    void ClearDataTable() override;
+    void EarlyReleaseRejected() override;
+    std::string DecimalSeparator() const override;
+
+    void SaveMeasurement(const RecordedMeasurement& measurement);
+    RunFileHeader RunHeaderNow() const;
+    void RunFileFailed(std::uint64_t run, const QString& reason);
+    void EndRunFile();
+
+    SettingsValues settings;
+    TrialEngine engine;
+    // Ticks every 20 ms while a run is active.
+    QTimer* tick;
+    ResultsTableModel table;
+    RunStatistics statistics;
+    std::string decimalSeparator = ".";
+    bool autoViewDataTable = true;
+    bool rowsNotCopied = false;
+    RunFileChoices fileChoices;
+    std::unique_ptr<RunFileWriter> runFileWriter;
+    // The run whose file is being written; none until the run's first saved row.
+    std::optional<std::uint64_t> runFile;
+    std::optional<TimingReport> lastTimingReport;
+};
+
+} // namespace kelvora
