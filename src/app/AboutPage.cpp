@@ -13,7 +13,6 @@ AboutPage::AboutPage(const QString& iniFilePath, QWidget* parent) : QWidget(pare
          ComposeAboutLines(AboutTextInputForThisBuild(iniFilePath.toStdString()))) {
         AboutMemo->appendPlainText(QString::fromStdString(line));
     }
-    AboutMemo->raise();
     // Designed without a size at the page's top left: the fitter gives it the size of its
     // caption, and the memo, in whatever size the window gives it, pushes it down to just below
     // the text.

@@ -26,7 +26,8 @@ namespace {
 struct VirtualButtonCall {
     const char* name;
     bool pressedBefore;
-    void (TMainForm::*handler)(Qt::MouseButton, Qt::KeyboardModifiers, QPointF);
+    // The image's own report of a press or release, as a real one would make it.
+    void (kelvora::ImageControl::*report)(Qt::MouseButton, Qt::KeyboardModifiers, QPointF);
     friend std::ostream& operator<<(std::ostream& out, const VirtualButtonCall& call) {
         return out << call.name;
     }
@@ -38,32 +39,33 @@ class CloseInsideVirtualButton : public MainFormTest,
 TEST_P(CloseInsideVirtualButton, ClosesTheWindowWithoutTouchingReleasedPictures) {
     CreateForm(QStringLiteral("show_virtual_mouse_buttons=1\n"));
     ShowAtDesignSize();
+    auto* button = Control<kelvora::ImageControl>("LeftButtonRoundImage");
     if (GetParam().pressedBefore) {
-        Form().LeftButtonRoundImageMouseDown(Qt::LeftButton, {}, {});
+        emit button->MouseDown(Qt::LeftButton, {}, {});
     }
     // Changed in memory only, so that the close has something to write.
     Control<QCheckBox>("ShowFixationPointCheckBox")->setChecked(false);
 
     // Where the window manager's close arrives.
     QCoreApplication::postEvent(Form().windowHandle(), new QCloseEvent);
-    (Form().*GetParam().handler)(Qt::LeftButton, {}, {});
+    emit(button->*GetParam().report)(Qt::LeftButton, {}, {});
 
     EXPECT_TRUE(Form().isHidden());
     // Every byte of the button's picture is read here, in instrumented code: a picture made from
     // released ones would be freed memory to the address sanitizer.
-    const QImage& picture = Control<kelvora::ImageControl>("LeftButtonRoundImage")->Picture();
+    const QImage& picture = button->Picture();
     const std::span<const uchar> bytes(picture.constBits(),
                                        static_cast<std::size_t>(picture.sizeInBytes()));
     EXPECT_GT(std::accumulate(bytes.begin(), bytes.end(), 0LL), 0) << "an empty picture";
-    QFile file(Form().IniFilePathText());
+    QFile file(Form().IniFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the close inside the dispatch saved nothing";
     EXPECT_TRUE(file.readAll().contains("show_fixation_point=0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LeftVirtualButton, CloseInsideVirtualButton,
-    ::testing::Values(VirtualButtonCall{"Press", false, &TMainForm::LeftButtonRoundImageMouseDown},
-                      VirtualButtonCall{"Release", true, &TMainForm::LeftButtonRoundImageMouseUp}));
+    ::testing::Values(VirtualButtonCall{"Press", false, &kelvora::ImageControl::MouseDown},
+                      VirtualButtonCall{"Release", true, &kelvora::ImageControl::MouseUp}));
 
 #ifdef Q_OS_UNIX
 

@@ -56,7 +56,7 @@ TEST_F(MainFormTest, ShowingPutsTheStartTextCentresAndMaximises) {
     CreateForm();
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const QSize window = Form().size();
-    Form().FormShow();
+    Form().ShowCentredMaximised();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
 
     EXPECT_EQ(Control<QLabel>("InstructionsLabel")->text(), FromView(kelvora::StartCaption));

@@ -227,7 +227,7 @@ TEST_F(DataSummaryTest, ParticipantIsKeptAcrossRunsButNotInTheSettingsFile) {
     ClickOnDataPage("ClearDataTableButton");
     EXPECT_EQ(participant->text(), "P012 Ä");
 
-    const QString settingsPath = Form().IniFilePathText();
+    const QString settingsPath = Form().IniFilePath();
     Form().close();
     QFile settings(settingsPath);
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
@@ -242,8 +242,8 @@ TEST_F(DataSummaryTest, OpenFolderMakesTheRunsFolderAndHandsItOn) {
                                                                     dataHome.path().toLocal8Bit());
     CreateForm();
     std::vector<QUrl> opened;
-    Form().OpenUrl = [&opened](const QUrl& folder) {
-        opened.push_back(folder);
+    prompts.Open = [&opened](const QString& folder) {
+        opened.push_back(QUrl::fromLocalFile(folder));
     };
     const QString folder = dataHome.filePath(QStringLiteral("Orvantis/Kelvora/runs"));
     ASSERT_FALSE(QDir(folder).exists());

@@ -16,37 +16,37 @@ namespace {
 
 struct FullScreenWay {
     const char* name;
-    std::function<void(TMainForm&)> enter;
-    std::function<void(TMainForm&)> leave;
+    std::function<void(kelvora::MainWindow&)> enter;
+    std::function<void(kelvora::MainWindow&)> leave;
 };
 
-void Key(TMainForm& form, Qt::Key key) {
+void Key(kelvora::MainWindow& form, Qt::Key key) {
     // Through the window system, as a real key: shortcuts see it before any control does.
     QTest::keyClick(form.windowHandle(), key);
 }
 
-void RequestState(TMainForm& form, Qt::WindowStates state) {
+void RequestState(kelvora::MainWindow& form, Qt::WindowStates state) {
     // What the window manager's own request amounts to.
     form.setWindowState(state);
 }
 
 const std::vector<FullScreenWay> Ways{
-    {"F11 in, F11 out", [](TMainForm& f) { Key(f, Qt::Key_F11); },
-     [](TMainForm& f) {
+    {"F11 in, F11 out", [](kelvora::MainWindow& f) { Key(f, Qt::Key_F11); },
+     [](kelvora::MainWindow& f) {
          Key(f, Qt::Key_F11);
      }},
-    {"F11 in, Escape out", [](TMainForm& f) { Key(f, Qt::Key_F11); },
-     [](TMainForm& f) {
+    {"F11 in, Escape out", [](kelvora::MainWindow& f) { Key(f, Qt::Key_F11); },
+     [](kelvora::MainWindow& f) {
          Key(f, Qt::Key_Escape);
      }},
     {"window manager in and out",
-     [](TMainForm& f) { RequestState(f, f.windowState() | Qt::WindowFullScreen); },
-     [](TMainForm& f) {
+     [](kelvora::MainWindow& f) { RequestState(f, f.windowState() | Qt::WindowFullScreen); },
+     [](kelvora::MainWindow& f) {
          RequestState(f, f.windowState() & ~Qt::WindowFullScreen);
      }},
     {"window manager in, Escape out",
-     [](TMainForm& f) { RequestState(f, f.windowState() | Qt::WindowFullScreen); },
-     [](TMainForm& f) {
+     [](kelvora::MainWindow& f) { RequestState(f, f.windowState() | Qt::WindowFullScreen); },
+     [](kelvora::MainWindow& f) {
          Key(f, Qt::Key_Escape);
      }},
 };

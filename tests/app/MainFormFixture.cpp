@@ -25,12 +25,12 @@ void MainFormTest::WriteSettings(const QString& settingsLines) {
 
 void MainFormTest::CreateForm(const QString& settingsLines) {
     WriteSettings(settingsLines);
-    form = std::make_unique<TMainForm>();
+    form = std::make_unique<kelvora::MainWindow>(prompts);
 }
 
 void MainFormTest::CreateSteppedForm(const QString& settingsLines) {
     WriteSettings(settingsLines);
-    form = std::make_unique<TMainForm>(clock);
+    form = std::make_unique<kelvora::MainWindow>(prompts, clock);
 }
 
 void MainFormTest::CreateFormForTrials(const QString& settingsLines) {

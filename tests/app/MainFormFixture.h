@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AnsweringPrompts.h"
 #include "ScopedEnvironmentVariable.h"
 #include "SteppedClock.h"
-#include "app/Kelvora_unit.h"
+#include "app/MainWindow.h"
+#include "app/RunSession.h"
 
 // Failure messages show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -33,8 +35,8 @@ protected:
     void CreateFormForTrials(const QString& settingsLines = {});
     // On the stepped clock: stopwatches and the random delay move only with it.
     void CreateSteppedForm(const QString& settingsLines = {});
-    TMainForm& Form() { return *form; }
-    const kelvora::TrialEngine& Engine() const { return form->Engine(); }
+    kelvora::MainWindow& Form() { return *form; }
+    const kelvora::TrialEngine& Engine() const { return form->Session().Engine(); }
 
     template <typename T = QWidget> T* Control(const QString& name) const {
         T* control = form->findChild<T*>(name);
@@ -72,6 +74,7 @@ protected:
     int DataRowCount() const;
 
     SteppedClock clock;
+    kelvora::test::AnsweringPrompts prompts;
 
 private:
     void WriteSettings(const QString& settingsLines);
@@ -81,5 +84,5 @@ private:
     QTemporaryDir configHome;
     kelvora::test::ScopedEnvironmentVariable configHomeVariable{"XDG_CONFIG_HOME",
                                                                 configHome.path().toLocal8Bit()};
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<kelvora::MainWindow> form;
 };

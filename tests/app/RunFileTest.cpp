@@ -34,7 +34,7 @@ protected:
         ShowAtDesignSize();
     }
     QStringList RunFiles() {
-        Form().WaitUntilRunsWritten();
+        Form().Session().WaitUntilRunsWritten();
         return QDir(runs_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     QStringList Lines(const QString& name) {
@@ -118,9 +118,9 @@ TEST_F(RunFileTest, RunsStartedAfterATimingCheckCarryItsSummary) {
     };
     ShowPage(QStringLiteral("TabItemAbout"));
     QTest::mouseClick(Control(QStringLiteral("CheckTimingButton")), Qt::LeftButton);
-    ASSERT_TRUE(Form().LastTimingReport());
+    ASSERT_TRUE(Form().Session().LastTimingReport());
     const QString summary =
-        QString::fromStdString(kelvora::TimingCheckSummaryLine(*Form().LastTimingReport()));
+        QString::fromStdString(kelvora::TimingCheckSummaryLine(*Form().Session().LastTimingReport()));
     ASSERT_TRUE(summary.contains(QStringLiteral("Compositor"))) << summary.toStdString();
     Form().findChild<QDialog*>(QStringLiteral("TimingReportDialog"))->close();
     ShowPage(QStringLiteral("TabItemExperiment"));
@@ -214,7 +214,7 @@ TEST_F(RunFileTest, ClosingAsksOnlyWhenRowsWouldBeLost) {
             StartNewMeasurement();
         }
         int asked = 0;
-        Form().AskToClose = [&](const QString& text) {
+        prompts.Question = [&](const QString& text) {
             ++asked;
             EXPECT_TRUE(text.endsWith(QStringLiteral("Close anyway?")));
             return row.answer;
@@ -235,7 +235,7 @@ TEST_F(RunFileTest, ATerminationSignalClosesWithoutAsking) {
             Control<QCheckBox>(QStringLiteral("SaveRunsCheckBox"))->setChecked(false);
             RunTrial();
             int asked = 0;
-            Form().AskToClose = [&](const QString&) {
+            prompts.Question = [&](const QString&) {
                 ++asked;
                 return false;
             };
@@ -254,12 +254,12 @@ TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     CreateSavingForm(QString());
     auto* edit = Control<QLineEdit>(QStringLiteral("RunsFolderEdit"));
     EXPECT_EQ(edit->text(), "");
-    EXPECT_EQ(Form().RunsFolderInForce(), edit->placeholderText());
-    EXPECT_TRUE(Form().RunsFolderInForce().endsWith(
+    EXPECT_EQ(Form().Session().FileChoices().Folder, edit->placeholderText());
+    EXPECT_TRUE(Form().Session().FileChoices().Folder.endsWith(
         QDir::toNativeSeparators(QStringLiteral("/Orvantis/Kelvora/runs"))));
     QString offered;
     QString answer = runs_.path();
-    Form().ChooseFolder = [&](const QString& current) {
+    prompts.Folder = [&](const QString& current) {
         offered = current;
         return answer;
     };
@@ -267,7 +267,7 @@ TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);
     EXPECT_EQ(offered, edit->placeholderText());
     EXPECT_EQ(edit->text(), QDir::toNativeSeparators(runs_.path()));
-    EXPECT_EQ(Form().RunsFolderInForce(), edit->text());
+    EXPECT_EQ(Form().Session().FileChoices().Folder, edit->text());
 
     answer.clear();
     QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);

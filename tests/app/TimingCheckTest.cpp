@@ -31,16 +31,16 @@ std::string FileBytes(const QString& path) {
     return bytes.str();
 }
 
-QProgressDialog* Progress(TMainForm& form) {
+QProgressDialog* Progress(kelvora::MainWindow& form) {
     return form.findChild<QProgressDialog*>(QStringLiteral("TimingCheckProgress"));
 }
 
 // As the user does: the progress's own Cancel button.
-void ClickCancel(TMainForm& form) {
+void ClickCancel(kelvora::MainWindow& form) {
     QTest::mouseClick(Progress(form)->findChild<QPushButton*>(), Qt::LeftButton);
 }
 
-QDialog* ReportDialog(TMainForm& form) {
+QDialog* ReportDialog(kelvora::MainWindow& form) {
     return form.findChild<QDialog*>(QStringLiteral("TimingReportDialog"));
 }
 
@@ -90,8 +90,8 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     expected.CompositorRunning = true;
     expected.ClockResolution = 1ns;
     const kelvora::TimingReport report = kelvora::AssessTiming(expected);
-    ASSERT_TRUE(Form().LastTimingReport());
-    EXPECT_EQ(kelvora::TimingCheckSummaryLine(*Form().LastTimingReport()),
+    ASSERT_TRUE(Form().Session().LastTimingReport());
+    EXPECT_EQ(kelvora::TimingCheckSummaryLine(*Form().Session().LastTimingReport()),
               kelvora::TimingCheckSummaryLine(report));
 
     QDialog* dialog = ReportDialog(Form());
@@ -128,7 +128,7 @@ class TimingCheckCancel : public TimingCheckTest, public testing::WithParamInter
 
 TEST_P(TimingCheckCancel, LeavesTheWindowAsItWas) {
     CreateOnAboutPage();
-    const QString settingsBefore = QString::fromStdString(FileBytes(Form().IniFilePathText()));
+    const QString settingsBefore = QString::fromStdString(FileBytes(Form().IniFilePath()));
     const int measurementBefore = Engine().MeasurementNumber();
     const int rowsBefore = DataRowCount();
     const QString firstTimeBefore = Cell(1, 1);
@@ -165,12 +165,12 @@ TEST_P(TimingCheckCancel, LeavesTheWindowAsItWas) {
     EXPECT_TRUE(cancelSeen);
     EXPECT_FALSE(laterReaderRan);
     EXPECT_EQ(ReportDialog(Form()), nullptr);
-    EXPECT_FALSE(Form().LastTimingReport());
+    EXPECT_FALSE(Form().Session().LastTimingReport());
     EXPECT_EQ(CurrentPage(), Control(QStringLiteral("TabItemAbout")));
     EXPECT_EQ(Engine().MeasurementNumber(), measurementBefore);
     EXPECT_EQ(DataRowCount(), rowsBefore);
     EXPECT_EQ(Cell(1, 1), firstTimeBefore);
-    EXPECT_EQ(QString::fromStdString(FileBytes(Form().IniFilePathText())), settingsBefore);
+    EXPECT_EQ(QString::fromStdString(FileBytes(Form().IniFilePath())), settingsBefore);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
 }
 
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TimingCheckCancel,
 
 TEST_F(TimingCheckTest, AFinishedCheckLeavesRunStateTableAndSettingsAlone) {
     CreateOnAboutPage();
-    const std::string settingsBefore = FileBytes(Form().IniFilePathText());
+    const std::string settingsBefore = FileBytes(Form().IniFilePath());
     const int measurementBefore = Engine().MeasurementNumber();
     const QString firstTimeBefore = Cell(1, 1);
     Form().TimingCheckReaders = [] {
@@ -198,7 +198,7 @@ TEST_F(TimingCheckTest, AFinishedCheckLeavesRunStateTableAndSettingsAlone) {
     EXPECT_EQ(Engine().MeasurementNumber(), measurementBefore);
     EXPECT_FALSE(Engine().FirstButtonDown());
     EXPECT_EQ(Cell(1, 1), firstTimeBefore);
-    EXPECT_EQ(FileBytes(Form().IniFilePathText()), settingsBefore);
+    EXPECT_EQ(FileBytes(Form().IniFilePath()), settingsBefore);
 }
 
 } // namespace

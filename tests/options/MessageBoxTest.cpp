@@ -83,7 +83,7 @@ class MessageBoxTest : public OptionsPageTest, public testing::WithParamInterfac
 TEST_P(MessageBoxTest, RestoresAfterTheModalBoxIsClosed) {
     const EditCheckRow& row = GetParam();
     CreateForm(row.SettingsLines);
-    Form().ShowMessage = realShowMessage;
+    prompts.Message = nullptr;
     ShowOptionsPage();
     QLineEdit* edit = Edit(row.Edit);
     ClickIntoAndType(edit, row.Typed);

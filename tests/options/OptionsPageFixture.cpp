@@ -34,9 +34,8 @@ void OptionsPageTest::RestartForm() {
 }
 
 void OptionsPageTest::CreateCapturingForm() {
-    form = std::make_unique<TMainForm>();
-    realShowMessage = form->ShowMessage;
-    form->ShowMessage = [this](const QString& text) {
+    form = std::make_unique<kelvora::MainWindow>(prompts);
+    prompts.Message = [this](const QString& text) {
         messages << text;
     };
 }

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "AnsweringPrompts.h"
 #include "ScopedEnvironmentVariable.h"
-#include "app/Kelvora_unit.h"
+#include "app/MainWindow.h"
+#include "app/RunSession.h"
 #include "settings/OptionsRules.h"
 
 // Failure messages show texts as texts.
@@ -59,8 +61,8 @@ protected:
     void CreateForm(const char* settingsLines = nullptr);
     // Deletes the window and creates it again on the same configuration folder.
     void RestartForm();
-    TMainForm& Form() { return *form; }
-    SettingsTriple Values() const { return Triple(form->Settings()); }
+    kelvora::MainWindow& Form() { return *form; }
+    SettingsTriple Values() const { return Triple(form->Session().Settings()); }
 
     // Shows and activates the window so that focus changes raise real events, then opens the
     // Options page through the page control.
@@ -88,8 +90,8 @@ protected:
 
     // What the window would have shown, in order.
     QStringList messages;
-    // The window's own message function, a real modal box.
-    std::function<void(const QString&)> realShowMessage;
+    // Captures the messages unless a test lets the real modal box show.
+    kelvora::test::AnsweringPrompts prompts;
 
 private:
     void CreateCapturingForm();
@@ -97,5 +99,5 @@ private:
     QTemporaryDir configHome;
     kelvora::test::ScopedEnvironmentVariable configHomeVariable{"XDG_CONFIG_HOME",
                                                                 configHome.path().toLocal8Bit()};
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<kelvora::MainWindow> form;
 };

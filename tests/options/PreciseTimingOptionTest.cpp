@@ -59,16 +59,16 @@ TEST_F(PreciseTimingOptionTest, FallbackShowsTheCircleAndTheTrialRecords) {
     QWidget* panel = Control("BackgroundBlackPanel");
     QWidget* circle = Control("CircleImage");
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(Form().Engine().FirstButtonDown());
+    ASSERT_TRUE(Form().Session().Engine().FirstButtonDown());
     EXPECT_TRUE(circle->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(Form().Engine().StimulusShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form().Session().Engine().StimulusShown(), 5000);
     EXPECT_FALSE(circle->isHidden());
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(circle->isHidden());
     QTest::mousePress(panel, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(Form().Engine().MeasurementNumber(), 2);
-    EXPECT_GT(Form().Engine().StimulusTimeMs(), 0.0);
-    EXPECT_GT(Form().Engine().SecondButtonTimeMs(), 0.0);
+    EXPECT_EQ(Form().Session().Engine().MeasurementNumber(), 2);
+    EXPECT_GT(Form().Session().Engine().StimulusTimeMs(), 0.0);
+    EXPECT_GT(Form().Session().Engine().SecondButtonTimeMs(), 0.0);
 }
 
 } // namespace

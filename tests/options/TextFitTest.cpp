@@ -33,7 +33,7 @@ protected:
     // at the scale: 1024 x 768 unscaled, else 1920 x 1080, less a panel; the design's own window
     // is too small for the colour picker, whatever the font.
     void ShowWindow() {
-        Form().FormShow();
+        Form().ShowCentredMaximised();
         Form().showNormal();
         const double scale = Form().devicePixelRatioF();
         const QSize screen = scale > 1.0 ? QSize(1920, 1080) : QSize(1024, 768);

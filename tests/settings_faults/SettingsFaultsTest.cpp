@@ -24,7 +24,9 @@
 #include "ScopedEnvironmentVariable.h"
 #include "SettingsRow.h"
 #include "TestFiles.h"
-#include "app/Kelvora_unit.h"
+#include "AnsweringPrompts.h"
+#include "app/MainWindow.h"
+#include "app/RunSession.h"
 #include "app/widgets/SLHColorPicker.h"
 #include "settings/IniDocument.h"
 #include "settings/IniFile.h"
@@ -53,20 +55,20 @@ struct Places {
     fs::path IniPath = Folder / "Kelvora.ini";
 };
 
-template <typename Control> Control* Find(const TMainForm& form, const char* name) {
+template <typename Control> Control* Find(const kelvora::MainWindow& form, const char* name) {
     auto* control = form.findChild<Control*>(QString::fromLatin1(name));
     EXPECT_NE(control, nullptr) << name;
     return control;
 }
 
-QCheckBox* Box(const TMainForm& form, const char* name) {
+QCheckBox* Box(const kelvora::MainWindow& form, const char* name) {
     return Find<QCheckBox>(form, name);
 }
 
 // The eight settings as the window holds them.
-LoadedSettings Shown(const TMainForm& form) {
+LoadedSettings Shown(const kelvora::MainWindow& form) {
     LoadedSettings shown;
-    shown.Values = form.Settings();
+    shown.Values = form.Session().Settings();
     shown.Switches = {Box(form, "ShowInstructionsCheckBox")->isChecked(),
                       Box(form, "ShowFixationPointCheckBox")->isChecked(),
                       Box(form, "AutoViewDataTableCheckBox")->isChecked(),
@@ -77,7 +79,7 @@ LoadedSettings Shown(const TMainForm& form) {
     return shown;
 }
 
-void PickColor(TMainForm& form, std::int32_t color) {
+void PickColor(kelvora::MainWindow& form, std::int32_t color) {
     auto* picker = Find<SLHColorPicker>(form, "StimulurSLHColorPicker");
     picker->SetSelectedColor(color);
     emit picker->Changed();
@@ -85,7 +87,7 @@ void PickColor(TMainForm& form, std::int32_t color) {
 
 // What a session changes: the instructions switched over and a red stimulus. Gives the texts
 // the save is to store for them.
-IniLookups EditSession(TMainForm& form) {
+IniLookups EditSession(kelvora::MainWindow& form) {
     QCheckBox* instructions = Box(form, "ShowInstructionsCheckBox");
     instructions->setChecked(!instructions->isChecked());
     PickColor(form, Red);
@@ -141,17 +143,17 @@ void ExpectRewritten(const std::string& before, const std::string& after,
 
 class SettingsFaults : public testing::Test {
 protected:
-    std::unique_ptr<TMainForm> Start() {
-        auto form = std::make_unique<TMainForm>();
-        form->ShowMessage = [this](const QString& text) {
+    std::unique_ptr<kelvora::MainWindow> Start() {
+        prompts.Message = [this](const QString& text) {
             Messages.push_back(text);
         };
-        return form;
+        return std::make_unique<kelvora::MainWindow>(prompts);
     }
 
     test::TemporaryFolder ConfigHome;
     const Places Where{ConfigHome.Path()};
     std::vector<QString> Messages;
+    test::AnsweringPrompts prompts;
 
 private:
     test::ScopedEnvironmentVariable configHomeVariable{
@@ -181,7 +183,7 @@ TEST_P(SettingsFaultTable, StartsWithTheRulesValuesAndClosesLeavingAWholeFile) {
     const std::string before =
         row.After == Outcome::Rewritten ? test::ReadBytes(Where.IniPath) : std::string();
 
-    std::unique_ptr<TMainForm> form = Start();
+    std::unique_ptr<kelvora::MainWindow> form = Start();
     test::ExpectSameSettings(Shown(*form), row.StartsWith.Settings);
     const IniLookups changed = EditSession(*form);
     if (row.BeforeClose) {
@@ -307,13 +309,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The window's save takes no hook, so the kill is simulated in the same save of the same values
 // that its close runs.
-bool SaveAsTheWindowCloses(const TMainForm& form, const ReplaceStepHook& hook) {
+bool SaveAsTheWindowCloses(const kelvora::MainWindow& form, const ReplaceStepHook& hook) {
     LoadedSettings inForce = Shown(form);
-    return SaveSettings(ToFilesystemPath(form.IniFilePathText()), inForce.Values, inForce.Switches,
+    return SaveSettings(ToFilesystemPath(form.IniFilePath()), inForce.Values, inForce.Switches,
                         inForce.StimulusColor, inForce.RunsFolder, hook);
 }
 
-void EditLongerSession(TMainForm& form) {
+void EditLongerSession(kelvora::MainWindow& form) {
     EditSession(form);
     Box(form, "ShowFixationPointCheckBox")->setChecked(false);
 }
@@ -323,7 +325,7 @@ TEST_F(SettingsFaults, KilledAtAnyStepOfAnyWriteTheNextStartFindsAWholeFile) {
     WriteSettingsFile(Where, HandMade);
     std::vector<std::string> states{HandMade};
     {
-        std::unique_ptr<TMainForm> form = Start();
+        std::unique_ptr<kelvora::MainWindow> form = Start();
         EditLongerSession(*form);
         EXPECT_TRUE(SaveAsTheWindowCloses(*form, [&](ReplaceStep step) {
             if (step == ReplaceStep::SyncFolder) {
@@ -340,7 +342,7 @@ TEST_F(SettingsFaults, KilledAtAnyStepOfAnyWriteTheNextStartFindsAWholeFile) {
     // The window's own close writes the same.
     WriteSettingsFile(Where, HandMade);
     {
-        std::unique_ptr<TMainForm> form = Start();
+        std::unique_ptr<kelvora::MainWindow> form = Start();
         EditLongerSession(*form);
         form->close();
     }
@@ -356,7 +358,7 @@ TEST_F(SettingsFaults, KilledAtAnyStepOfAnyWriteTheNextStartFindsAWholeFile) {
             fs::remove_all(Where.Folder);
             WriteSettingsFile(Where, HandMade);
             {
-                std::unique_ptr<TMainForm> form = Start();
+                std::unique_ptr<kelvora::MainWindow> form = Start();
                 EditLongerSession(*form);
                 std::size_t writesStarted = 0;
                 bool dead = false;
@@ -372,7 +374,7 @@ TEST_F(SettingsFaults, KilledAtAnyStepOfAnyWriteTheNextStartFindsAWholeFile) {
                 killed != ReplaceStep::CreateTemporary && killed != ReplaceStep::SyncFolder;
             EXPECT_EQ(TemporaryFilesIn(Where.Folder), leftTemporary ? 1u : 0u);
 
-            std::unique_ptr<TMainForm> next = Start();
+            std::unique_ptr<kelvora::MainWindow> next = Start();
             test::ExpectSameSettings(Shown(*next), shown[whole].Settings);
             next->close();
             const LoadedSettings inForce = Shown(*next);
@@ -401,8 +403,8 @@ const std::string Shared =
 TEST_P(TwoInstances, TheOneClosingLastDecidesTheKeysItDisagreesWith) {
     const TwoInstancesRow& row = GetParam();
     WriteSettingsFile(Where, Shared);
-    std::unique_ptr<TMainForm> first = Start();
-    std::unique_ptr<TMainForm> second = Start();
+    std::unique_ptr<kelvora::MainWindow> first = Start();
+    std::unique_ptr<kelvora::MainWindow> second = Start();
     const test::SettingsRow shared =
         Defaults.Count(31).Switches(true, false, true, false).Color(Red);
     test::ExpectSameSettings(Shown(*first), shared.Settings);

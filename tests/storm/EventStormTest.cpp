@@ -26,7 +26,9 @@
 #include "StormEventGenerator.h"
 #include "StormInvariants.h"
 #include "StormTick.h"
-#include "app/Kelvora_unit.h"
+#include "AnsweringPrompts.h"
+#include "app/MainWindow.h"
+#include "app/RunSession.h"
 
 namespace {
 
@@ -93,7 +95,8 @@ private:
                                                                 configHome.path().toLocal8Bit()};
     SteppedClock clock;
     RealTicksDropped realTicksDropped;
-    std::unique_ptr<TMainForm> form;
+    kelvora::test::AnsweringPrompts prompts;
+    std::unique_ptr<kelvora::MainWindow> form;
     std::vector<QWidget*> controls;
     Qt::MouseButtons held;
     int messagesShown = 0;
@@ -114,11 +117,11 @@ void EventStormTest::SetUp() {
     file.write(SettingsFor(GetParam()));
     file.close();
 
-    form = std::make_unique<TMainForm>(clock);
-    form->ShowMessage = [this](const QString&) {
+    form = std::make_unique<kelvora::MainWindow>(prompts, clock);
+    prompts.Message = [this](const QString&) {
         ++messagesShown;
     };
-    form->FormShow();
+    form->ShowCentredMaximised();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -225,7 +228,7 @@ void EventStormTest::ClickOnDataPage(const char* buttonName) {
 }
 
 void EventStormTest::ChangeNumberOfMeasurements(const StormEvent& event) {
-    const std::int32_t before = form->Settings().NumberOfMeasurements;
+    const std::int32_t before = form->Session().Settings().NumberOfMeasurements;
     messagesShown = 0;
     ShowPage("TabItemOptions");
     auto* edit = Control<QLineEdit>("NumberOfMeasurementsEdit");
@@ -252,7 +255,7 @@ void EventStormTest::ChangeNumberOfMeasurements(const StormEvent& event) {
 void EventStormTest::CheckNumberEntry(const NumberEntry& entry, std::int32_t before,
                                       const char* after) {
     const auto* edit = Control<QLineEdit>("NumberOfMeasurementsEdit");
-    const std::int32_t now = form->Settings().NumberOfMeasurements;
+    const std::int32_t now = form->Session().Settings().NumberOfMeasurements;
     if (now != entry.Accepted.value_or(before) || messagesShown != (entry.Accepted ? 0 : 1) ||
         edit->text() != QString::number(now)) {
         invariants->Fail("after " + std::string(after) + " the number of measurements went from " +

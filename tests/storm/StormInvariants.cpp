@@ -16,7 +16,8 @@
 #include <QTimer>
 
 #include "StormTick.h"
-#include "app/Kelvora_unit.h"
+#include "app/MainWindow.h"
+#include "app/RunSession.h"
 #include "app/ResultsTableModel.h"
 #include "app/widgets/ImageControl.h"
 
@@ -57,13 +58,13 @@ std::string Shown(const QRect& rect) {
 
 } // namespace
 
-StormInvariants::StormInvariants(TMainForm& window, std::vector<QObject*> stormTargets)
+StormInvariants::StormInvariants(kelvora::MainWindow& window, std::vector<QObject*> stormTargets)
     : form(window), pages(form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))),
       experimentPage(form.findChild<QWidget*>(QStringLiteral("TabItemExperiment"))),
       instructions(form.findChild<QLabel*>(QStringLiteral("InstructionsLabel"))),
       circle(form.findChild<QWidget*>(QStringLiteral("CircleImage"))),
       grid(form.findChild<QTableView*>(QStringLiteral("DataStringGrid"))),
-      model(qobject_cast<const ResultsTableModel*>(grid->model())),
+      model(qobject_cast<const kelvora::ResultsTableModel*>(grid->model())),
       timer(form.findChild<QTimer*>(QStringLiteral("Timer1"))),
       // The layout centres the buttons 63 pixels left and right of the window's middle.
       virtualButtons{{
@@ -91,7 +92,7 @@ StormInvariants::VirtualButtonTrack* StormInvariants::TrackOf(const QObject* rec
 
 // Seen however deeply nested: a stimulus may show and be released between two checks.
 void StormInvariants::NoteStimulus(const QObject* receiver, const QEvent* event) {
-    if (form.Engine().StimulusShown() || (receiver == circle && event->type() == QEvent::Show)) {
+    if (form.Session().Engine().StimulusShown() || (receiver == circle && event->type() == QEvent::Show)) {
         stimulusSeenSinceCheck = true;
     }
 }
@@ -151,9 +152,9 @@ void StormInvariants::Fail(const std::string& what) {
 // and only the measurement that passes the number of measurements ends it. A row needs a
 // stimulus shown in its trial and ended by the left release.
 std::optional<std::string> StormInvariants::RunViolation() {
-    const kelvora::TrialEngine& engine = form.Engine();
+    const kelvora::TrialEngine& engine = form.Session().Engine();
     const std::int32_t number = engine.MeasurementNumber();
-    const std::int32_t measurements = form.Settings().NumberOfMeasurements;
+    const std::int32_t measurements = form.Session().Settings().NumberOfMeasurements;
     const bool active = timer->isActive();
     if (engine.StimulusShown() || std::exchange(stimulusSeenSinceCheck, false)) {
         stimulusInTrial = true;
@@ -222,7 +223,7 @@ QString StormInvariants::Cell(int column, int row) const {
 
 std::optional<std::string> StormInvariants::TableViolation() const {
     const int rows = model->rowCount();
-    const std::int32_t number = form.Engine().MeasurementNumber();
+    const std::int32_t number = form.Session().Engine().MeasurementNumber();
     std::ostringstream violation;
     if (rows != model->Table().RowCount() - 1 || grid->verticalHeader()->count() != rows) {
         violation << "the table has " << model->Table().RowCount() - 1 << " data rows, its model "
@@ -289,7 +290,7 @@ std::optional<std::string> StormInvariants::VirtualButtonViolation() const {
 
 void StormInvariants::CheckClipboard() {
     QString expected;
-    for (int row = 1; row < form.Engine().MeasurementNumber(); ++row) {
+    for (int row = 1; row < form.Session().Engine().MeasurementNumber(); ++row) {
         expected +=
             Cell(0, row) + '\t' + Cell(1, row) + '\t' + Cell(2, row) + QStringLiteral(" \r\n");
     }

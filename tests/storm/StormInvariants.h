@@ -15,10 +15,11 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QWidget;
-class ResultsTableModel;
-class TMainForm;
-
 namespace kelvora {
+
+class MainWindow;
+class ResultsTableModel;
+
 class ImageControl;
 }
 
@@ -36,7 +37,7 @@ struct StormCoverage {
 class StormInvariants {
 public:
     // targets: the controls the storm presses and releases on.
-    StormInvariants(TMainForm& form, std::vector<QObject*> targets);
+    StormInvariants(kelvora::MainWindow& form, std::vector<QObject*> targets);
 
     // Bracket every event the toolkit delivers; the storm's own targets are checked at the end.
     void EventStarts(QObject* receiver, QEvent* event);
@@ -77,13 +78,13 @@ private:
     std::optional<std::string> VirtualButtonViolation() const;
     QString Cell(int column, int row) const;
 
-    TMainForm& form;
+    kelvora::MainWindow& form;
     const QTabWidget* pages;
     const QWidget* experimentPage;
     const QLabel* instructions;
     const QWidget* circle;
     const QTableView* grid;
-    const ResultsTableModel* model;
+    const kelvora::ResultsTableModel* model;
     const QTimer* timer;
     std::array<VirtualButtonTrack, 2> virtualButtons;
     std::vector<QObject*> targets;
