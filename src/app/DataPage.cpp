@@ -22,8 +22,6 @@ namespace {
 constexpr std::string_view MissingFigureShown = "\u2013";
 constexpr std::string_view MissingFigureCopied = "";
 
-// Statistics and plot sit side by side once the page is wide enough for both.
-constexpr int SideBySideWidth = 720;
 constexpr int DataPageMargin = 8;
 constexpr int CopyStatusGap = 16;
 constexpr int CopyStatusShownMs = 4000;
@@ -177,8 +175,12 @@ void DataPage::LayOut() {
         placeStatus(RunsSavingStatusLabel);
     }
     RunSummaryPanel->setGeometry(left, top, width, std::max(0, table.bottom() + 1 - top));
-    RunSummaryLayout->setDirection(width >= SideBySideWidth ? QBoxLayout::LeftToRight
-                                                            : QBoxLayout::TopToBottom);
+    // Side by side once the width holds the figures and the smallest plot, so that a wide page
+    // gives the plot its whole height.
+    const int sideBySide = RunStatisticsView->sizeHint().width() + RunSummaryLayout->spacing() +
+                           RunPlotView->minimumSizeHint().width();
+    RunSummaryLayout->setDirection(width >= sideBySide ? QBoxLayout::LeftToRight
+                                                       : QBoxLayout::TopToBottom);
 }
 
 } // namespace kelvora

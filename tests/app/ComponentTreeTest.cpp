@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QRect>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -24,105 +23,50 @@ QString CaptionOf(const QWidget* control) {
     return {};
 }
 
-// What of a control's design box holds once its page is fitted to the texts in the font in use.
-enum class Kept {
-    Box,    // place and size
-    Corner, // its top-left corner; the size is the text's
-    Column, // left edge and size; it may move down below a text grown into it
-    Left,   // its left edge; below a text grown into it, the size the text's
-};
-
 struct ControlRow {
     const char* Name;
     const char* Class;
-    QRect Geometry; // Left, Top, Width, Height
     const char* Caption;
-    Kept Keeps = Kept::Box;
 };
 
-void ExpectDesignKept(const QRect& shown, const QRect& design, Kept kept) {
-    switch (kept) {
-    case Kept::Box:
-        EXPECT_EQ(shown, design);
-        break;
-    case Kept::Corner:
-        EXPECT_EQ(shown.topLeft(), design.topLeft());
-        break;
-    case Kept::Column:
-        EXPECT_EQ(shown.x(), design.x());
-        EXPECT_GE(shown.y(), design.y());
-        EXPECT_EQ(shown.size(), design.size());
-        break;
-    case Kept::Left:
-        EXPECT_EQ(shown.x(), design.x());
-        EXPECT_GE(shown.y(), design.y());
-        break;
-    }
-}
-
-// Positions as designed; the images already have the sizes their pictures gave them at creation.
-// Push buttons keep their design size while their texts fit it.
+// Where the controls sit is the text-fit tests' matter: inside their page, clear of each other,
+// their texts whole, at three scales.
 const std::vector<ControlRow> ControlRows{
-    {"InstructionsLabel", "QLabel", {17, 25, 90, 15}, "InstructionsLabel"},
-    {"LeftButtonRoundImage", "kelvora::ImageControl", {92, 253, 66, 120}, ""},
-    {"RightButtonRoundImage", "kelvora::ImageControl", {220, 249, 66, 120}, ""},
-    {"CircleImage", "kelvora::ImageControl", {288, 160, 200, 200}, ""},
-    {"FixationPointImage", "kelvora::ImageControl", {275, 140, 10, 10}, ""},
-    {"DataStringGrid", "QTableView", {8, 56, 248, 369}, ""},
-    {"ClearDataTableButton", "QPushButton", {8, 16, 192, 33}, "Start new measurement"},
-    {"CopyDataToClipboardButton", "QPushButton", {216, 16, 184, 33}, "Copy data to clipboard"},
-    {"Label1",
-     "QLabel",
-     {3, 8, 380, 15},
-     "Random delay time for stimulus show up after the first button is pressed",
-     Kept::Corner},
-    {"Label4", "QLabel", {3, 32, 26, 15}, "from", Kept::Corner},
-    {"Label5", "QLabel", {128, 32, 11, 15}, "to", Kept::Corner},
-    {"DelayForStimulusShowupStartEdit", "QLineEdit", {3, 48, 65, 23}, ""},
-    {"Label2", "QLabel", {80, 56, 16, 15}, "ms", Kept::Corner},
-    {"DelayForStimulusShowupEndEdit", "QLineEdit", {128, 48, 65, 23}, ""},
-    {"Label3", "QLabel", {200, 56, 16, 15}, "ms", Kept::Corner},
-    {"Label6", "QLabel", {3, 88, 139, 15}, "Number of measurements", Kept::Corner},
-    {"NumberOfMeasurementsEdit", "QLineEdit", {3, 112, 65, 23}, ""},
-    {"AutoViewDataTableCheckBox",
-     "QCheckBox",
-     {3, 152, 236, 19},
-     "Auto view data table after the experiment",
-     Kept::Corner},
-    {"ShowInstructionsCheckBox", "QCheckBox", {2, 176, 112, 19}, "Show instructions", Kept::Corner},
-    {"ShowFixationPointCheckBox",
-     "QCheckBox",
-     {2, 200, 121, 19},
-     "Show fixation point",
-     Kept::Corner},
-    {"ShowVirtualMouseButtonsCheckBox",
-     "QCheckBox",
-     {0, 228, 166, 19},
-     "Show virtual mouse buttons",
-     Kept::Corner},
-    {"StimulusColorLabel", "QLabel", {9, 256, 76, 15}, "Stimulus color", Kept::Corner},
-    {"StimulurSLHColorPicker", "kelvora::SLHColorPicker", {9, 269, 185, 163}, "", Kept::Column},
-    {"SaveRunsCheckBox", "QCheckBox", {300, 236, 170, 19}, "Save each run to a file", Kept::Left},
-    {"RunsFolderLabel",
-     "QLabel",
-     {300, 262, 334, 15},
-     "Folder for the run files (empty: the default folder)",
-     Kept::Left},
-    {"RunsFolderEdit", "QLineEdit", {300, 280, 299, 23}, "", Kept::Column},
-    {"RunsFolderButton", "QPushButton", {604, 280, 30, 23}, "...", Kept::Left},
-    {"PreciseTimingCheckBox", "QCheckBox", {300, 152, 104, 19}, "Precise timing", Kept::Corner},
-    {"PreciseTimingExplanationLabel",
-     "QLabel",
-     {420, 154, 270, 15},
-     "Onset at the shown frame, responses at their events",
-     Kept::Corner},
-    {"PreciseTimingStatusLabel",
-     "QLabel",
-     {300, 176, 334, 45},
-     "Off: the disc shows on the 20 ms tick, times are taken in the handlers.",
-     Kept::Corner},
-    {"RunsSavingStatusLabel", "QLabel", {264, 56, 360, 60}, "", Kept::Corner},
-    {"AboutMemo", "QPlainTextEdit", {0, 0, 634, 428}, ""},
+    {"InstructionsLabel", "QLabel", "InstructionsLabel"},
+    {"LeftButtonRoundImage", "kelvora::ImageControl", ""},
+    {"RightButtonRoundImage", "kelvora::ImageControl", ""},
+    {"CircleImage", "kelvora::ImageControl", ""},
+    {"FixationPointImage", "kelvora::ImageControl", ""},
+    {"DataStringGrid", "QTableView", ""},
+    {"ClearDataTableButton", "QPushButton", "Start new measurement"},
+    {"CopyDataToClipboardButton", "QPushButton", "Copy data to clipboard"},
+    {"Label1", "QLabel",
+     "Random delay time for stimulus show up after the first button is pressed"},
+    {"Label4", "QLabel", "from"},
+    {"Label5", "QLabel", "to"},
+    {"DelayForStimulusShowupStartEdit", "QLineEdit", ""},
+    {"Label2", "QLabel", "ms"},
+    {"DelayForStimulusShowupEndEdit", "QLineEdit", ""},
+    {"Label3", "QLabel", "ms"},
+    {"Label6", "QLabel", "Number of measurements"},
+    {"NumberOfMeasurementsEdit", "QLineEdit", ""},
+    {"AutoViewDataTableCheckBox", "QCheckBox", "Auto view data table after the experiment"},
+    {"ShowInstructionsCheckBox", "QCheckBox", "Show instructions"},
+    {"ShowFixationPointCheckBox", "QCheckBox", "Show fixation point"},
+    {"ShowVirtualMouseButtonsCheckBox", "QCheckBox", "Show virtual mouse buttons"},
+    {"StimulusColorLabel", "QLabel", "Stimulus color"},
+    {"StimulurSLHColorPicker", "kelvora::SLHColorPicker", ""},
+    {"SaveRunsCheckBox", "QCheckBox", "Save each run to a file"},
+    {"RunsFolderLabel", "QLabel", "Folder for the run files (empty: the default folder)"},
+    {"RunsFolderEdit", "QLineEdit", ""},
+    {"RunsFolderButton", "QPushButton", "..."},
+    {"PreciseTimingCheckBox", "QCheckBox", "Precise timing"},
+    {"PreciseTimingExplanationLabel", "QLabel",
+     "Onset at the shown frame, responses at their events"},
+    {"PreciseTimingStatusLabel", "QLabel",
+     "Off: the disc shows on the 20 ms tick, times are taken in the handlers."},
+    {"RunsSavingStatusLabel", "QLabel", ""},
+    {"AboutMemo", "QPlainTextEdit", ""},
 };
 
 struct PageRow {
@@ -202,7 +146,7 @@ std::vector<QString> TabChain(QWidget* window, const QWidget* page,
 
 } // namespace
 
-TEST_F(MainFormTest, ControlsHaveTheirDesignedKindPlaceAndCaption) {
+TEST_F(MainFormTest, ControlsHaveTheirKindAndCaption) {
     CreateForm();
     EXPECT_EQ(Form().objectName(), "TMainForm");
     EXPECT_EQ(Form().windowTitle(), "Kelvora");
@@ -212,7 +156,6 @@ TEST_F(MainFormTest, ControlsHaveTheirDesignedKindPlaceAndCaption) {
         const QWidget* control = Control(row.Name);
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(control->metaObject()->className(), row.Class);
-        ExpectDesignKept(control->geometry(), row.Geometry, row.Keeps);
         EXPECT_EQ(CaptionOf(control), row.Caption);
     }
     EXPECT_TRUE(Control<QPlainTextEdit>("AboutMemo")->isReadOnly());

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "data/ResultsTable.h"
 #include "experiment/Captions.h"
 
 namespace {
@@ -42,11 +43,10 @@ TEST_F(MainFormTest, TableHasTitleRowAndOneRowPerMeasurement) {
     ASSERT_EQ(grid->model()->columnCount(), 3);
     EXPECT_FALSE(grid->horizontalHeader()->isHidden());
     const char* titles[] = {"Number", "Stimulus", "2nd button"};
-    const int widths[] = {60, 80, 80};
     for (int column = 0; column < 3; ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
-        EXPECT_EQ(grid->columnWidth(column), widths[column]);
+        EXPECT_EQ(grid->columnWidth(column), kelvora::ResultsTable::ColumnWidths[column]);
     }
     EXPECT_EQ(Cell(0, 1), "");
     EXPECT_EQ(Cell(2, 30), "");

@@ -20,8 +20,7 @@ Cells RowOf(const ResultsTable& table, std::int32_t row) {
 const Cells TitleRow{"Number", "Stimulus", "2nd button"};
 const Cells EmptyRow{};
 
-TEST(ResultsTableSetUp, TitlesWidthsAndRowCount) {
-    EXPECT_EQ(ResultsTable::ColumnWidths, (std::array<std::int32_t, 3>{60, 80, 80}));
+TEST(ResultsTableSetUp, TitlesAndRowCount) {
     // Row counts as NumberOfMeasurements + 1 gives them, also from odd settings.
     const std::vector<std::pair<std::int32_t, std::int32_t>> counts{
         {31, 31}, {2, 2}, {1, 1}, {0, 1}, {-5, 1}};

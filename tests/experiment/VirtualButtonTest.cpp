@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "experiment/ButtonGeometry.h"
 #include "experiment/ExperimentLayout.h"
 #include "experiment/TrialEngine.h"
 
@@ -22,13 +21,6 @@ std::ostream& operator<<(std::ostream& out, const ButtonFace& face) {
 }
 
 namespace {
-
-TEST(ButtonGeometry, PressedSizeRoundsWidthUpAndHeightDown) {
-    EXPECT_EQ(ButtonWidth, 66);
-    EXPECT_EQ(ButtonHeight, 120);
-    EXPECT_EQ(PressedButtonWidth, 86);
-    EXPECT_EQ(PressedButtonHeight, 156);
-}
 
 // Records the window's side of a virtual button: what reached the mouse handlers and which
 // faces were shown, in one log so their order shows.

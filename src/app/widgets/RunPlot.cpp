@@ -22,7 +22,10 @@ namespace {
 constexpr qreal MarkerSize = 14.0;
 constexpr qreal MedianLineWidth = 3.0;
 constexpr qreal LargeText = 1.3;
-constexpr QSize SmallestPlot(240, 180);
+// The smallest plot in lines of its enlarged text: the legend, both axes with their titles and
+// labels, and room for the points between them.
+constexpr int SmallestPlotLines = 16;
+constexpr int SmallestPlotColumns = 24;
 
 // Told apart by shape as well as by colour.
 const QColor StimulusColor(0x00, 0x72, 0xb2);
@@ -91,22 +94,28 @@ void ShowMedian(QLineSeries& line, const std::optional<double>& median, const Ax
 
 RunPlot::RunPlot(QWidget* parent)
     : QWidget(parent), pages(new QStackedLayout(this)),
-      emptyState(new QLabel(QStringLiteral("No measurements in this run yet"), this)),
-      view(new QChartView(this)), chart(new QChart),
-      stimulusPoints(Points(QStringLiteral("Stimulus"), QStringLiteral("StimulusPoints"),
-                            StimulusColor, QScatterSeries::MarkerShapeCircle)),
-      secondButtonPoints(Points(QStringLiteral("2nd button"), QStringLiteral("SecondButtonPoints"),
-                                SecondButtonColor, QScatterSeries::MarkerShapeRectangle)),
-      stimulusMedian(MedianLine(QStringLiteral("Stimulus median"),
-                                QStringLiteral("StimulusMedianLine"), StimulusColor)),
-      secondButtonMedian(MedianLine(QStringLiteral("2nd button median"),
-                                    QStringLiteral("SecondButtonMedianLine"), SecondButtonColor)),
-      trialAxis(Axis(QStringLiteral("Trial"), font())),
-      timeAxis(Axis(QStringLiteral("Time (ms)"), font())) {
+      emptyState(new QLabel(QStringLiteral("No measurements in this run yet"), this)) {
     emptyState->setObjectName(QStringLiteral("RunPlotEmptyState"));
     emptyState->setAlignment(Qt::AlignCenter);
     emptyState->setFont(Enlarged(font()));
+    // The page keeps the chart's room before the chart is made.
+    emptyState->setMinimumSize(SmallestPlot());
+    pages->addWidget(emptyState);
+}
 
+void RunPlot::MakeChart() {
+    view = new QChartView(this);
+    chart = new QChart;
+    stimulusPoints = Points(QStringLiteral("Stimulus"), QStringLiteral("StimulusPoints"),
+                            StimulusColor, QScatterSeries::MarkerShapeCircle);
+    secondButtonPoints = Points(QStringLiteral("2nd button"), QStringLiteral("SecondButtonPoints"),
+                                SecondButtonColor, QScatterSeries::MarkerShapeRectangle);
+    stimulusMedian = MedianLine(QStringLiteral("Stimulus median"),
+                                QStringLiteral("StimulusMedianLine"), StimulusColor);
+    secondButtonMedian = MedianLine(QStringLiteral("2nd button median"),
+                                    QStringLiteral("SecondButtonMedianLine"), SecondButtonColor);
+    trialAxis = Axis(QStringLiteral("Trial"), font());
+    timeAxis = Axis(QStringLiteral("Time (ms)"), font());
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(Enlarged(font()));
@@ -124,15 +133,30 @@ RunPlot::RunPlot(QWidget* parent)
     view->setChart(chart);
     delete placeholder;
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(SmallestPlot);
-
-    pages->addWidget(emptyState);
+    view->setMinimumSize(SmallestPlot());
     pages->addWidget(view);
-    ShowRun(RunStatistics{});
+}
+
+QSize RunPlot::SmallestPlot() const {
+    const QFontMetrics text(Enlarged(font()));
+    return {SmallestPlotColumns * text.averageCharWidth(), SmallestPlotLines * text.height()};
+}
+
+const QChart& RunPlot::Chart() {
+    if (chart == nullptr) {
+        MakeChart();
+    }
+    return *chart;
 }
 
 void RunPlot::ShowRun(const RunStatistics& run) {
     const auto& measurements = run.Measurements();
+    if (chart == nullptr) {
+        if (measurements.empty()) {
+            return;
+        }
+        MakeChart();
+    }
     QList<QPointF> stimulus;
     QList<QPointF> secondButton;
     stimulus.reserve(static_cast<qsizetype>(measurements.size()));

@@ -16,7 +16,8 @@ class QValueAxis;
 namespace kelvora {
 
 // Both times of a run against the trial number, as points, with each time's median as a line;
-// a line of text instead while the run has no measurement.
+// a line of text instead while the run has no measurement. The chart is made when first needed,
+// which keeps it out of the program's start.
 class RunPlot : public QWidget {
     Q_OBJECT
 
@@ -25,21 +26,24 @@ public:
 
     void ShowRun(const RunStatistics& run);
 
-    const QChart& Chart() const { return *chart; }
+    const QChart& Chart();
     bool ShowsEmptyState() const;
     QString EmptyStateText() const;
 
 private:
+    void MakeChart();
+    QSize SmallestPlot() const;
+
     QStackedLayout* pages;
     QLabel* emptyState;
-    QChartView* view;
-    QChart* chart;
-    QScatterSeries* stimulusPoints;
-    QScatterSeries* secondButtonPoints;
-    QLineSeries* stimulusMedian;
-    QLineSeries* secondButtonMedian;
-    QValueAxis* trialAxis;
-    QValueAxis* timeAxis;
+    QChartView* view = nullptr;
+    QChart* chart = nullptr;
+    QScatterSeries* stimulusPoints = nullptr;
+    QScatterSeries* secondButtonPoints = nullptr;
+    QLineSeries* stimulusMedian = nullptr;
+    QLineSeries* secondButtonMedian = nullptr;
+    QValueAxis* trialAxis = nullptr;
+    QValueAxis* timeAxis = nullptr;
 };
 
 } // namespace kelvora
