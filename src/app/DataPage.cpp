@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/Prompts.h"
@@ -37,8 +38,8 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
       copyStatusTimer(new QTimer(this)) {
     setupUi(this);
     // The side of the page follows the table and the buttons wherever the fitter put them.
-    connect(new TextFittedPage(*this, {CopyStatusLabel, DataToolsPanel, RunsSavingStatusLabel,
-                                       RunSummaryPanel}),
+    connect(new TextFittedPage(
+                *this, {CopyStatusLabel, DataToolsPanel, RunsSavingStatusLabel, RunSummaryPanel}),
             &TextFittedPage::Fitted, this, &DataPage::LayOut);
     DataStringGrid->setModel(&session.TableModel());
     for (int column = 0; column < ResultsTable::ColumnCount; ++column) {
@@ -53,8 +54,7 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
         LayOut();
     });
     connect(ClearDataTableButton, &QPushButton::clicked, &session, &RunSession::RearmRun);
-    connect(CopyDataToClipboardButton, &QPushButton::clicked, this,
-            &DataPage::CopyDataToClipboard);
+    connect(CopyDataToClipboardButton, &QPushButton::clicked, this, &DataPage::CopyDataToClipboard);
     connect(CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
     connect(OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
     connect(ParticipantEdit, &QLineEdit::textChanged, this,
@@ -117,11 +117,14 @@ void DataPage::Shown() {
     if (runSummaryShown) {
         return;
     }
-    RunStatisticsView->ShowRows(BuildSummaryRows(session.Statistics(),
-                                                 session.DecimalSeparatorText(),
-                                                 MissingFigureShown));
+    RunStatisticsView->ShowRows(
+        BuildSummaryRows(session.Statistics(), session.DecimalSeparatorText(), MissingFigureShown));
     RunPlotView->ShowRun(session.Statistics());
     runSummaryShown = true;
+    // The figures' width decides whether the plot goes beside them; the scroll area takes the
+    // new figures in now rather than showing them cut until a later turn of the event loop.
+    LayOut();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void DataPage::ShowRunsSavingFailure(const QString& reason) {
@@ -177,10 +180,12 @@ void DataPage::LayOut() {
     RunSummaryPanel->setGeometry(left, top, width, std::max(0, table.bottom() + 1 - top));
     // Side by side once the width holds the figures and the smallest plot, so that a wide page
     // gives the plot its whole height.
-    const int sideBySide = RunStatisticsView->sizeHint().width() + RunSummaryLayout->spacing() +
-                           RunPlotView->minimumSizeHint().width();
-    RunSummaryLayout->setDirection(width >= sideBySide ? QBoxLayout::LeftToRight
-                                                       : QBoxLayout::TopToBottom);
+    RunSummaryLayout->setDirection(QBoxLayout::LeftToRight);
+    const int sideBySide = RunSummaryLayout->minimumSize().width() +
+                           RunSummaryPanel->verticalScrollBar()->sizeHint().width();
+    if (width < sideBySide) {
+        RunSummaryLayout->setDirection(QBoxLayout::TopToBottom);
+    }
 }
 
 } // namespace kelvora

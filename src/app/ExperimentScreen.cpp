@@ -29,8 +29,7 @@ bool IsPress(const QEvent* event) {
 
 } // namespace
 
-ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSource,
-                                   QWidget* parent)
+ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSource, QWidget* parent)
     : QWidget(parent), session(runSession), clock(timeSource) {
     setupUi(this);
     instructionsCaption.emplace(*InstructionsLabel);
@@ -49,12 +48,12 @@ ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSour
     }
 
     const auto hooks = [this](ImageControl* image) {
-        return VirtualButtonHooks{
-            .MouseDown = [this](MouseButton button) { ButtonDown(button); },
-            .MouseUp = [this](MouseButton button) { ButtonUp(button); },
-            .ShowFace = [this, image](const ButtonFace& face) {
-                ShowVirtualButtonFace(image, face);
-            }};
+        return VirtualButtonHooks{.MouseDown = [this](MouseButton button) { ButtonDown(button); },
+                                  .MouseUp = [this](MouseButton button) { ButtonUp(button); },
+                                  .ShowFace =
+                                      [this, image](const ButtonFace& face) {
+                                          ShowVirtualButtonFace(image, face);
+                                      }};
     };
     leftVirtualButton =
         std::make_unique<VirtualButton>(MouseButton::Left, hooks(LeftButtonRoundImage));
@@ -97,8 +96,8 @@ bool ExperimentScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExperimentScreen::ShowStartCaption() {
-    instructionsCaption->SetText(QString::fromUtf8(StartCaption.data(),
-                                                   static_cast<qsizetype>(StartCaption.size())));
+    instructionsCaption->SetText(
+        QString::fromUtf8(StartCaption.data(), static_cast<qsizetype>(StartCaption.size())));
 }
 
 void ExperimentScreen::ShowInstructions(bool shown) {
@@ -197,7 +196,8 @@ void ExperimentScreen::SurfaceChanged() {
 }
 
 PreciseTimingParts ExperimentScreen::PlatformTimingParts() {
-    return preciseTiming ? preciseTiming->Parts() : PreciseTiming(clock, Surface(), nullptr).Parts();
+    return preciseTiming ? preciseTiming->Parts()
+                         : PreciseTiming(clock, Surface(), nullptr).Parts();
 }
 
 std::optional<std::chrono::nanoseconds> ExperimentScreen::TakeInputStamp() {

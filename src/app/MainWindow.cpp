@@ -52,8 +52,7 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
             &ExperimentScreen::ShowVirtualButtons);
     connect(optionsPage, &OptionsPage::StimulusColorChosen, screen,
             &ExperimentScreen::SetStimulusColor);
-    connect(optionsPage, &OptionsPage::PreciseTimingChosen, this,
-            &MainWindow::ChoosePreciseTiming);
+    connect(optionsPage, &OptionsPage::PreciseTimingChosen, this, &MainWindow::ChoosePreciseTiming);
     connect(aboutPage, &AboutPage::CheckTimingClicked, this, &MainWindow::CheckTiming);
 
     auto* toggle = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -87,8 +86,9 @@ void MainWindow::ShowCentredMaximised() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A logout or a Ctrl+C cannot wait for an answer.
     if (session->CloseLosesResults() && !TerminationCloseUnderWay() &&
-        !prompts.Confirm(this, QStringLiteral("The measurements of this run are neither saved to "
-                                              "a file nor copied to the clipboard. Close anyway?"))) {
+        !prompts.Confirm(this,
+                         QStringLiteral("The measurements of this run are neither saved to "
+                                        "a file nor copied to the clipboard. Close anyway?"))) {
         event->ignore();
         return;
     }

@@ -21,7 +21,7 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::array<std::pair<OptionsEdit, QLineEdit* Ui::OptionsPage::*>, 3> EditControls{{
+constexpr std::array<std::pair<OptionsEdit, QLineEdit * Ui::OptionsPage::*>, 3> EditControls{{
     {OptionsEdit::DelayForStimulusShowupStart, &Ui::OptionsPage::DelayForStimulusShowupStartEdit},
     {OptionsEdit::DelayForStimulusShowupEnd, &Ui::OptionsPage::DelayForStimulusShowupEndEdit},
     {OptionsEdit::NumberOfMeasurements, &Ui::OptionsPage::NumberOfMeasurementsEdit},
@@ -84,7 +84,8 @@ OptionsPage::OptionsPage(RunSession& runSession, Prompts& windowPrompts, QString
 }
 
 void OptionsPage::LoadSettings() {
-    const LoadedSettings loaded = kelvora::LoadSettings(IniFile::Open(ToFilesystemPath(iniFilePath)));
+    const LoadedSettings loaded =
+        kelvora::LoadSettings(IniFile::Open(ToFilesystemPath(iniFilePath)));
     session.Settings() = loaded.Values;
     {
         const QSignalBlocker instructions(ShowInstructionsCheckBox);

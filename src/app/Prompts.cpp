@@ -9,8 +9,7 @@
 namespace kelvora {
 
 void DialogPrompts::ShowMessage(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text,
-                             QMessageBox::Ok);
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
 }
 
 bool DialogPrompts::Confirm(QWidget* parent, const QString& question) {
@@ -19,8 +18,7 @@ bool DialogPrompts::Confirm(QWidget* parent, const QString& question) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString DialogPrompts::ChooseFolder(QWidget* parent, const QString& title,
-                                    const QString& current) {
+QString DialogPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& current) {
     return QFileDialog::getExistingDirectory(parent, title, current);
 }
 

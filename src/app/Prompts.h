@@ -17,8 +17,7 @@ public:
     // A yes-or-no question; true is yes.
     virtual bool Confirm(QWidget* parent, const QString& question) = 0;
     // A folder chosen by the user; empty when nothing was chosen.
-    virtual QString ChooseFolder(QWidget* parent, const QString& title,
-                                 const QString& current) = 0;
+    virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& current) = 0;
     // Hands a folder to the desktop's file manager.
     virtual void OpenFolder(const QString& folder) = 0;
 };

@@ -6,8 +6,8 @@
 
 namespace kelvora {
 
-std::optional<TimingMeasurements> RunTimingCheckWithProgress(QWidget* window,
-                                                             const std::vector<TimingReader>& readers) {
+std::optional<TimingMeasurements>
+RunTimingCheckWithProgress(QWidget* window, const std::vector<TimingReader>& readers) {
     std::atomic<bool> cancelled{false};
     QProgressDialog progress(QStringLiteral("Checking timing..."), QStringLiteral("Cancel"), 0,
                              static_cast<int>(readers.size()), window);

@@ -12,7 +12,7 @@ namespace kelvora {
 
 // Runs the timing check's readers under a window-modal progress dialog over window, so that no
 // run starts meanwhile; nothing when the user cancels.
-std::optional<TimingMeasurements> RunTimingCheckWithProgress(QWidget* window,
-                                                             const std::vector<TimingReader>& readers);
+std::optional<TimingMeasurements>
+RunTimingCheckWithProgress(QWidget* window, const std::vector<TimingReader>& readers);
 
 } // namespace kelvora

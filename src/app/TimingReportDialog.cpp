@@ -41,8 +41,7 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     : QDialog(parent), report(std::move(timingReport)) {
     setObjectName(QStringLiteral("TimingReportDialog"));
     setWindowTitle(QStringLiteral("Timing check"));
-    auto* summary =
-        new QLabel(QString::fromStdString(TimingCheckSummaryLine(report)), this);
+    auto* summary = new QLabel(QString::fromStdString(TimingCheckSummaryLine(report)), this);
     summary->setObjectName(QStringLiteral("TimingSummaryLabel"));
     summary->setWordWrap(true);
 
@@ -85,8 +84,7 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
 }
 
 void TimingReportDialog::CopyReport() {
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(TimingReportText(report)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TimingReportText(report)));
 }
 
 } // namespace kelvora

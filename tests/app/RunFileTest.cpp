@@ -119,8 +119,8 @@ TEST_F(RunFileTest, RunsStartedAfterATimingCheckCarryItsSummary) {
     ShowPage(QStringLiteral("TabItemAbout"));
     QTest::mouseClick(Control(QStringLiteral("CheckTimingButton")), Qt::LeftButton);
     ASSERT_TRUE(Form().Session().LastTimingReport());
-    const QString summary =
-        QString::fromStdString(kelvora::TimingCheckSummaryLine(*Form().Session().LastTimingReport()));
+    const QString summary = QString::fromStdString(
+        kelvora::TimingCheckSummaryLine(*Form().Session().LastTimingReport()));
     ASSERT_TRUE(summary.contains(QStringLiteral("Compositor"))) << summary.toStdString();
     Form().findChild<QDialog*>(QStringLiteral("TimingReportDialog"))->close();
     ShowPage(QStringLiteral("TabItemExperiment"));

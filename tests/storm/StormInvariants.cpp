@@ -92,7 +92,8 @@ StormInvariants::VirtualButtonTrack* StormInvariants::TrackOf(const QObject* rec
 
 // Seen however deeply nested: a stimulus may show and be released between two checks.
 void StormInvariants::NoteStimulus(const QObject* receiver, const QEvent* event) {
-    if (form.Session().Engine().StimulusShown() || (receiver == circle && event->type() == QEvent::Show)) {
+    if (form.Session().Engine().StimulusShown() ||
+        (receiver == circle && event->type() == QEvent::Show)) {
         stimulusSeenSinceCheck = true;
     }
 }

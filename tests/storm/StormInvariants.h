@@ -21,7 +21,7 @@ class MainWindow;
 class ResultsTableModel;
 
 class ImageControl;
-}
+} // namespace kelvora
 
 // How much of the program a storm reached; a storm that reaches too little proves nothing.
 struct StormCoverage {

@@ -1,5 +1,7 @@
 #include "app/widgets/RunPlot.h"
 
+#include <algorithm>
+
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -139,7 +141,9 @@ void RunPlot::MakeChart() {
 
 QSize RunPlot::SmallestPlot() const {
     const QFontMetrics text(Enlarged(font()));
-    return {SmallestPlotColumns * text.averageCharWidth(), SmallestPlotLines * text.height()};
+    // Never narrower than the line that stands in for an empty run.
+    return {std::max(SmallestPlotColumns * text.averageCharWidth(), emptyState->sizeHint().width()),
+            SmallestPlotLines * text.height()};
 }
 
 const QChart& RunPlot::Chart() {
