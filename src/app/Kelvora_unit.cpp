@@ -15,7 +15,7 @@
 #include "app/CloseOnTerminationSignals.h"
 #include "app/MouseButtonFromQt.h"
 #include "app/widgets/TextFittedPage.h"
-#include "data/CopyReport.h"
+#include "table/CopyReport.h"
 #include "experiment/ButtonGeometry.h"
 #include "experiment/Captions.h"
 #include "experiment/ExperimentLayout.h"

@@ -14,7 +14,7 @@
 
 #include "app/ResultsTableModel.h"
 #include "app/widgets/AutoSizedLabel.h"
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
 #include "experiment/TrialView.h"

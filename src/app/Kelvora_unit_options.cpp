@@ -10,7 +10,7 @@
 
 #include "about/AboutText.h"
 #include "app/VirtualKeyCode.h"
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLocation.h"

@@ -6,7 +6,7 @@
 
 #include <QAbstractTableModel>
 
-#include "data/ResultsTable.h"
+#include "table/ResultsTable.h"
 
 // The results table as the grid on the Data page shows it: the titles as the header row,
 // the number column drawn like a header; nothing can be edited.
