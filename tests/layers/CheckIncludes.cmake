@@ -53,6 +53,8 @@ list(SORT files)
 foreach(file IN LISTS files)
     folder_of(${file} folder)
     if(NOT folder)
+        # Its includes would go unchecked, and a library of its own would see all of src/.
+        string(APPEND failures "src/${file}: in no library's folder (kelvora_include_root)\n")
         continue()
     endif()
     file(READ ${SOURCE_DIR}/${file} content)

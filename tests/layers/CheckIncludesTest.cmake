@@ -135,6 +135,16 @@ set(KELVORA_USES_a "")
 ]=])
 expect(PASS)
 
+begin_case("a file outside every library's folder fails")
+source(a/A.cpp [=[#include "a/A.h"]=])
+source(loose/Loose.cpp [=[#include "a/A.h"]=])
+layers([=[
+set(KELVORA_FOLDERS "a")
+set(KELVORA_EDGE "")
+set(KELVORA_USES_a "")
+]=])
+expect(FAIL SAYS "src/loose/Loose\\.cpp: in no library's folder" NOT_SAYS "src/a/A")
+
 if(problems)
     message(FATAL_ERROR "${problems}")
 endif()
