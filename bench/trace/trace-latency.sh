@@ -42,9 +42,9 @@ probe "$program" down _ZN7kelvora11TrialEngine9MouseDownENS_11MouseButtonE ' %si
 probe "$program" up _ZN7kelvora11TrialEngine7MouseUpENS_11MouseButtonE ' %si'
 probe "$program" tick _ZN7kelvora11TrialEngine4TickEv
 probe "$program" start _ZN7kelvora11TrialEngine10StartTrialEv %return
-# The engine reaches the window through its view interface, i.e. the thunk.
-probe "$program" circle _ZN9TMainForm16SetCircleVisibleEb ' %si'
-probe "$program" circle_1 _ZThn[0-9]+_N9TMainForm16SetCircleVisibleEb ' %si'
+# The engine reaches the session through its view interface, i.e. the thunk.
+probe "$program" circle _ZN7kelvora10RunSession16SetCircleVisibleEb ' %si'
+probe "$program" circle_1 _ZThn[0-9]+_N7kelvora10RunSession16SetCircleVisibleEb ' %si'
 probe "$bench" press _ZN7kelvora3e2e7XDriver11PressButtonEj
 probe "$bench" press _ZN7kelvora3e2e7XDriver11PressButtonEj %return
 probe "$bench" release _ZN7kelvora3e2e7XDriver13ReleaseButtonEj

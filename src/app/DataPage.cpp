@@ -11,7 +11,7 @@
 #include "app/Prompts.h"
 #include "app/RunSession.h"
 #include "app/widgets/TextFittedPage.h"
-#include "data/CopyReport.h"
+#include "table/CopyReport.h"
 #include "results/SummaryText.h"
 
 namespace kelvora {

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "app/widgets/AutoSizedLabel.h"
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "experiment/ExperimentLayout.h"
 #include "experiment/MouseButton.h"
 #include "experiment/VirtualButton.h"

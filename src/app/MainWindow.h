@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "experiment/TrialView.h"
 #include "platform/check/TimingReaders.h"
 #include "ui_MainWindow.h"

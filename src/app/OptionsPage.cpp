@@ -12,7 +12,7 @@
 #include "app/RunSession.h"
 #include "app/VirtualKeyCode.h"
 #include "app/widgets/TextFittedPage.h"
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLocation.h"

@@ -6,7 +6,7 @@
 
 #include <QAbstractTableModel>
 
-#include "data/ResultsTable.h"
+#include "table/ResultsTable.h"
 
 namespace kelvora {
 

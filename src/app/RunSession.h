@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "app/ResultsTableModel.h"
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
 #include "experiment/TrialView.h"

@@ -2,12 +2,11 @@
 
 #include <QKeyEvent>
 
+#include "settings/VirtualKeys.h"
+
 namespace kelvora {
 
 namespace {
-
-constexpr int FirstDigitCode = 48;
-constexpr int FirstKeypadDigitCode = 96;
 
 // xkb key codes of the digit row 1 to 9 and 0, the same under X11 and Wayland on every layout.
 constexpr quint32 XkbDigitOne = 10;
@@ -17,8 +16,8 @@ int DigitRowCodeFromScanCode(quint32 scanCode) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (scanCode >= XkbDigitOne && scanCode <= XkbDigitZero) {
         return scanCode == XkbDigitZero
-                   ? FirstDigitCode
-                   : FirstDigitCode + 1 + static_cast<int>(scanCode - XkbDigitOne);
+                   ? VirtualKeys::Digit0
+                   : VirtualKeys::Digit0 + 1 + static_cast<int>(scanCode - XkbDigitOne);
     }
 #else
     static_cast<void>(scanCode);
@@ -29,42 +28,41 @@ int DigitRowCodeFromScanCode(quint32 scanCode) {
 int CodeOfQtKey(int key) {
     switch (key) {
     case Qt::Key_Backspace:
-        return 8;
+        return VirtualKeys::Backspace;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return 9;
+        return VirtualKeys::Tab;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return VirtualKeys::Return;
     case Qt::Key_Escape:
-        return 27;
+        return VirtualKeys::Escape;
     case Qt::Key_Space:
-        return 32;
+        return VirtualKeys::Space;
     case Qt::Key_PageUp:
-        return 33;
+        return VirtualKeys::PageUp;
     case Qt::Key_PageDown:
-        return 34;
+        return VirtualKeys::PageDown;
     case Qt::Key_End:
-        return 35;
+        return VirtualKeys::End;
     case Qt::Key_Home:
-        return 36;
+        return VirtualKeys::Home;
     case Qt::Key_Left:
-        return 37;
+        return VirtualKeys::Left;
     case Qt::Key_Up:
-        return 38;
+        return VirtualKeys::Up;
     case Qt::Key_Right:
-        return 39;
+        return VirtualKeys::Right;
     case Qt::Key_Down:
-        return 40;
+        return VirtualKeys::Down;
     case Qt::Key_Insert:
-        return 45;
+        return VirtualKeys::Insert;
     case Qt::Key_Delete:
-        return 46;
+        return VirtualKeys::Delete;
     default:
         break;
     }
-    // Letters share their codes with the virtual keys.
-    return key >= Qt::Key_A && key <= Qt::Key_Z ? key : 0;
+    return key >= Qt::Key_A && key <= Qt::Key_Z ? VirtualKeys::LetterA + (key - Qt::Key_A) : 0;
 }
 
 } // namespace
@@ -79,10 +77,10 @@ int VirtualKeyCode(const QKeyEvent& event) {
     const int key = event.key();
     const bool isDigit = key >= Qt::Key_0 && key <= Qt::Key_9;
     if (event.modifiers().testFlag(Qt::KeypadModifier)) {
-        return isDigit ? FirstKeypadDigitCode + (key - Qt::Key_0) : CodeOfQtKey(key);
+        return isDigit ? VirtualKeys::Keypad0 + (key - Qt::Key_0) : CodeOfQtKey(key);
     }
     if (isDigit) {
-        return FirstDigitCode + (key - Qt::Key_0);
+        return VirtualKeys::Digit0 + (key - Qt::Key_0);
     }
     // Shift turns the digit row into punctuation that depends on the layout.
     if (const int digitCode = DigitRowCodeFromScanCode(event.nativeScanCode()); digitCode != 0) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 #include "experiment/Captions.h"
 #include "experiment/MillisecondTime.h"
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "experiment/DelayDraw.h"
 #include "experiment/MouseButton.h"
 #include "experiment/StimulusPresenter.h"
-#include "experiment/Stopwatch.h"
+#include "clock/Stopwatch.h"
 #include "experiment/TrialView.h"
 #include "settings/SettingsValues.h"
 

@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"
 

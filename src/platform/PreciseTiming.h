@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "experiment/StimulusPresenter.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 
 namespace kelvora {
 

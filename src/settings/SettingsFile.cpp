@@ -6,10 +6,6 @@ namespace kelvora {
 
 namespace {
 
-bool InRange(std::int32_t value, const IntegerSettingKey& setting) {
-    return value >= setting.Minimum && value <= setting.Maximum;
-}
-
 // Reading strips blanks and control codes around a value and one pair of enclosing quotes; a text
 // that would lose any of them is written inside double quotes, which reading removes again.
 std::string ValueReadBackAsIs(std::string_view text) {
@@ -30,11 +26,13 @@ LoadedSettings LoadSettings(const IniFile& file) {
     LoadedSettings loaded;
     for (const IntegerSettingKey& setting : IntegerSettingKeys) {
         const std::int32_t stored = file.ReadInteger(SettingsSection, setting.Key, setting.Default);
-        loaded.Values.*setting.Value = InRange(stored, setting) ? stored : setting.Default;
+        loaded.Values.*setting.Value =
+            setting.FileRange.Contains(stored) ? stored : setting.Default;
     }
+    const SettingsSwitches defaults;
     for (const BooleanSettingKey& setting : BooleanSettingKeys) {
         loaded.Switches.*setting.Value =
-            file.ReadBool(SettingsSection, setting.Key, setting.Default);
+            file.ReadBool(SettingsSection, setting.Key, defaults.*setting.Value);
     }
     loaded.StimulusColor = StimulusColorFromText(
         file.ReadString(SettingsSection, StimulusColorKey, StimulusColorLoadDefault));
@@ -49,16 +47,17 @@ bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& valu
     bool stored = true;
     for (const IntegerSettingKey& setting : IntegerSettingKeys) {
         std::int32_t& value = values.*setting.Value;
-        if (!InRange(value, setting)) {
+        if (!setting.FileRange.Contains(value)) {
             value = setting.Default;
         }
         if (file.ReadInteger(SettingsSection, setting.Key, setting.Default) != value) {
             stored = file.WriteInteger(SettingsSection, setting.Key, value) && stored;
         }
     }
+    const SettingsSwitches defaults;
     for (const BooleanSettingKey& setting : BooleanSettingKeys) {
         const bool value = switches.*setting.Value;
-        if (file.ReadBool(SettingsSection, setting.Key, setting.Default) != value) {
+        if (file.ReadBool(SettingsSection, setting.Key, defaults.*setting.Value) != value) {
             stored = file.WriteBool(SettingsSection, setting.Key, value) && stored;
         }
     }

@@ -33,37 +33,68 @@ struct SettingsSwitches {
     bool operator==(const SettingsSwitches&) const = default;
 };
 
+// Both ends inclusive.
+struct IntegerRange {
+    std::int32_t Minimum;
+    std::int32_t Maximum;
+
+    constexpr bool Contains(std::int32_t value) const {
+        return value >= Minimum && value <= Maximum;
+    }
+};
+
 struct IntegerSettingKey {
     std::string_view Key;
     std::int32_t SettingsValues::*Value;
     std::int32_t Default;
-    std::int32_t Minimum; // inclusive
-    std::int32_t Maximum; // inclusive
+    // The file keeps more than the Options page lets one enter: a value stored by hand within
+    // FileRange survives loading and saving, and the page only objects once it is edited.
+    IntegerRange FileRange;
+    IntegerRange PageRange;
 };
 
+// The default is the member's initialiser in SettingsSwitches.
 struct BooleanSettingKey {
     std::string_view Key;
     bool SettingsSwitches::*Value;
-    bool Default;
 };
 
 inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
-    {"number_of_measurements", &SettingsValues::NumberOfMeasurements, DefaultNumberOfMeasurements,
-     0, 10000},
-    {"delay_for_stimulus_showup_start", &SettingsValues::DelayForStimulusShowupStart,
-     DefaultDelayForStimulusShowupStart, 0, 100000},
-    {"delay_for_stimulus_showup_end", &SettingsValues::DelayForStimulusShowupEnd,
-     DefaultDelayForStimulusShowupEnd, 0, 1000000},
+    {"number_of_measurements",
+     &SettingsValues::NumberOfMeasurements,
+     DefaultNumberOfMeasurements,
+     {0, 10000},
+     {1, 1000}},
+    {"delay_for_stimulus_showup_start",
+     &SettingsValues::DelayForStimulusShowupStart,
+     DefaultDelayForStimulusShowupStart,
+     {0, 100000},
+     {1, 100000}},
+    {"delay_for_stimulus_showup_end",
+     &SettingsValues::DelayForStimulusShowupEnd,
+     DefaultDelayForStimulusShowupEnd,
+     {0, 1000000},
+     {1, 1000000}},
 }};
 
 inline constexpr std::array<BooleanSettingKey, 6> BooleanSettingKeys{{
-    {"show_instructions", &SettingsSwitches::ShowInstructions, true},
-    {"show_fixation_point", &SettingsSwitches::ShowFixationPoint, true},
-    {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable, true},
-    {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons, false},
-    {"save_runs", &SettingsSwitches::SaveRuns, true},
-    {"precise_timing", &SettingsSwitches::PreciseTiming, false},
+    {"show_instructions", &SettingsSwitches::ShowInstructions},
+    {"show_fixation_point", &SettingsSwitches::ShowFixationPoint},
+    {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
+    {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons},
+    {"save_runs", &SettingsSwitches::SaveRuns},
+    {"precise_timing", &SettingsSwitches::PreciseTiming},
 }};
+
+// The setting of IntegerSettingKeys that keeps the given member.
+consteval const IntegerSettingKey& IntegerSettingOf(std::int32_t SettingsValues::*value) {
+    for (const IntegerSettingKey& setting : IntegerSettingKeys) {
+        if (setting.Value == value) {
+            return setting;
+        }
+    }
+    throw "a member of SettingsValues without its row in IntegerSettingKeys";
+}
 
 struct LoadedSettings {
     SettingsValues Values;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "data/ResultsTable.h"
+#include "table/ResultsTable.h"
 #include "experiment/Captions.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/ResultsTable.h"
-#include "experiment/Clock.h"
+#include "table/ResultsTable.h"
+#include "clock/Clock.h"
 #include "experiment/StimulusPresenter.h"
 #include "experiment/TrialView.h"
 

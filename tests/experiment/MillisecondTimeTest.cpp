@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 
 namespace kelvora {
 namespace {

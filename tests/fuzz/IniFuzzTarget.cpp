@@ -144,7 +144,7 @@ void CheckSettingsLayer(const IniDocument& read, const ValueWrite& write) {
     const kelvora::LoadedSettings loaded = kelvora::LoadSettings(file);
     for (const kelvora::IntegerSettingKey& setting : kelvora::IntegerSettingKeys) {
         const std::int32_t value = loaded.Values.*setting.Value;
-        Require(value >= setting.Minimum && value <= setting.Maximum, "loaded numbers in range");
+        Require(setting.FileRange.Contains(value), "loaded numbers in range");
     }
     Require(kelvora::IsRgbColor(loaded.StimulusColor), "the loaded colour is an RGB colour");
     const std::int32_t color = IntegerFrom(write.Value) & kelvora::WhiteColor;

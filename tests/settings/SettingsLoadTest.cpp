@@ -39,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SettingsLoad,
     testing::Values(
         LoadRow{"NoContent", "", Defaults},
+        // The defaults as numbers, so that a changed initialiser shows here.
+        LoadRow{"NoContentGivesTheseDefaults", "",
+                Defaults.Count(30)
+                    .Delays(1000, 10000)
+                    .Switches(true, true, true, false)
+                    .Runs(true, "")
+                    .PreciseTiming(false)
+                    .Color(0xFFFFFF)},
         LoadRow{"HexadecimalAfterDollar", Kelvora("number_of_measurements=$1F\r\n"),
                 Defaults.Count(31)},
         LoadRow{"QuotesRemoved",

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 
 // Time moves only when a test steps it, so that a run gives the same times every time.
 class SteppedClock final : public kelvora::Clock {

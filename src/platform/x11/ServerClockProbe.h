@@ -4,7 +4,7 @@
 
 #include <xcb/xcb.h>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "timing/EventStamp.h"
 
 namespace kelvora {

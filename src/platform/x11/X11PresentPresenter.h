@@ -11,7 +11,7 @@
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"
 #include "platform/x11/XcbConnection.h"

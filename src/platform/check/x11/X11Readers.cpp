@@ -7,7 +7,7 @@
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 #include "platform/x11/ServerClockProbe.h"
 #include "platform/x11/XcbConnection.h"
 

@@ -1,4 +1,4 @@
-#include "data/ResultsTable.h"
+#include "table/ResultsTable.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "data/ResultsTable.h"
+#include "table/ResultsTable.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "experiment/Stopwatch.h"
+#include "clock/Stopwatch.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "experiment/Stopwatch.h"
+#include "clock/Stopwatch.h"
 
 #include <chrono>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
+#include "SteppedClock.h"
 
 namespace kelvora {
 namespace {
@@ -52,7 +52,7 @@ TEST(Stopwatch, ClearStartStopElapsed) {
         {"stop after clear adds nothing", {start, wait(5ms), clear, stop, wait(1ms)}, 0ms, false},
     };
     for (const auto& c : cases) {
-        testing::FakeClock clock;
+        SteppedClock clock;
         Stopwatch stopwatch(clock);
         for (const auto& step : c.steps) {
             switch (step.op) {
@@ -77,7 +77,7 @@ TEST(Stopwatch, ClearStartStopElapsed) {
 }
 
 TEST(Stopwatch, RunsBetweenMomentsTakenElsewhere) {
-    testing::FakeClock clock;
+    SteppedClock clock;
     Stopwatch stopwatch(clock);
     const auto t0 = clock.Now();
     stopwatch.Start(t0 - 4ms);

@@ -1,4 +1,4 @@
-#include "data/CopyReport.h"
+#include "table/CopyReport.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/ResultsTable.h"
+#include "table/ResultsTable.h"
 
 namespace kelvora {
 namespace {

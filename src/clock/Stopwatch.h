@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "experiment/Clock.h"
+#include "clock/Clock.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "data/CopyReport.h"
+#include "table/CopyReport.h"
 
-#include "data/TextForms.h"
+#include "table/TextForms.h"
 
 namespace kelvora {
 

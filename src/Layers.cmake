@@ -1,0 +1,78 @@
+# Which folder of src/ may include which. What a library links decides what it sees; the edge
+# below says what no link may ever bring in. tests/layers checks the includes against both.
+
+# The edge of the program, from the display server up to the window. No core includes any of it,
+# and no part of it includes a part after it in this list.
+set(KELVORA_EDGE platform app)
+
+# Gives a library an include root holding one link, named after its folder of src/, so that with
+# the include form "folder/File.h" it sees its own folder and those of the libraries it links.
+function(kelvora_include_root target)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "." rootName ${folder})
+    set(root ${PROJECT_BINARY_DIR}/include_roots/${rootName})
+    cmake_path(GET folder PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${root}/${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${root})
+    set_property(TARGET ${target} PROPERTY KELVORA_FOLDER ${folder})
+    set_property(GLOBAL APPEND PROPERTY KELVORA_LIBRARIES ${target})
+endfunction()
+
+# The libraries whose include roots a target sees while compiling: what it links, and what
+# those pass on.
+function(kelvora_visible_libraries target outVar)
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending library)
+        if(NOT TARGET ${library} OR library IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${library})
+        get_target_property(passedOn ${library} INTERFACE_LINK_LIBRARIES)
+        if(passedOn)
+            # A static library's private links reach the linker only, not the compiler.
+            list(FILTER passedOn EXCLUDE REGEX "^\\$<LINK_ONLY:")
+            list(APPEND pending ${passedOn})
+        endif()
+    endwhile()
+    set(${outVar} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Writes each folder's allowed folders, as its libraries' links make them, and the edge, for
+# the include check to read.
+function(kelvora_write_layers file)
+    get_property(libraries GLOBAL PROPERTY KELVORA_LIBRARIES)
+    set(folders)
+    foreach(library IN LISTS libraries)
+        get_target_property(folder ${library} KELVORA_FOLDER)
+        list(APPEND folders ${folder})
+        kelvora_visible_libraries(${library} visible)
+        foreach(other IN LISTS visible)
+            get_target_property(otherFolder ${other} KELVORA_FOLDER)
+            if(otherFolder)
+                list(APPEND "uses_${folder}" ${otherFolder})
+                list(APPEND "through_${folder}_${otherFolder}" ${library})
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    list(SORT folders)
+    set(text "# Written by src/Layers.cmake at configure time.\n")
+    string(APPEND text "set(KELVORA_FOLDERS \"${folders}\")\n")
+    string(APPEND text "set(KELVORA_EDGE \"${KELVORA_EDGE}\")\n")
+    foreach(folder IN LISTS folders)
+        set(uses ${uses_${folder}})
+        list(REMOVE_DUPLICATES uses)
+        list(REMOVE_ITEM uses ${folder})
+        list(SORT uses)
+        string(APPEND text "set(\"KELVORA_USES_${folder}\" \"${uses}\")\n")
+        foreach(other IN LISTS uses)
+            set(through ${through_${folder}_${other}})
+            list(REMOVE_DUPLICATES through)
+            string(APPEND text "set(\"KELVORA_THROUGH_${folder}_${other}\" \"${through}\")\n")
+        endforeach()
+    endforeach()
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()
