@@ -29,6 +29,14 @@ constexpr qreal LargeText = 1.3;
 constexpr int SmallestPlotLines = 16;
 constexpr int SmallestPlotColumns = 24;
 
+// The series' names, which the legend shows in one row.
+const QString StimulusName = QStringLiteral("Stimulus");
+const QString SecondButtonName = QStringLiteral("2nd button");
+const QString StimulusMedianName = QStringLiteral("Stimulus median");
+const QString SecondButtonMedianName = QStringLiteral("2nd button median");
+// A legend entry's marker and the gaps around it, in lines of the legend's text.
+constexpr int LegendMarkerLines = 2;
+
 // Told apart by shape as well as by colour.
 const QColor StimulusColor(0x00, 0x72, 0xb2);
 const QColor SecondButtonColor(0xd5, 0x5e, 0x00);
@@ -108,13 +116,13 @@ RunPlot::RunPlot(QWidget* parent)
 void RunPlot::MakeChart() {
     view = new QChartView(this);
     chart = new QChart;
-    stimulusPoints = Points(QStringLiteral("Stimulus"), QStringLiteral("StimulusPoints"),
-                            StimulusColor, QScatterSeries::MarkerShapeCircle);
-    secondButtonPoints = Points(QStringLiteral("2nd button"), QStringLiteral("SecondButtonPoints"),
+    stimulusPoints = Points(StimulusName, QStringLiteral("StimulusPoints"), StimulusColor,
+                            QScatterSeries::MarkerShapeCircle);
+    secondButtonPoints = Points(SecondButtonName, QStringLiteral("SecondButtonPoints"),
                                 SecondButtonColor, QScatterSeries::MarkerShapeRectangle);
-    stimulusMedian = MedianLine(QStringLiteral("Stimulus median"),
-                                QStringLiteral("StimulusMedianLine"), StimulusColor);
-    secondButtonMedian = MedianLine(QStringLiteral("2nd button median"),
+    stimulusMedian =
+        MedianLine(StimulusMedianName, QStringLiteral("StimulusMedianLine"), StimulusColor);
+    secondButtonMedian = MedianLine(SecondButtonMedianName,
                                     QStringLiteral("SecondButtonMedianLine"), SecondButtonColor);
     trialAxis = Axis(QStringLiteral("Trial"), font());
     timeAxis = Axis(QStringLiteral("Time (ms)"), font());
@@ -141,8 +149,15 @@ void RunPlot::MakeChart() {
 
 QSize RunPlot::SmallestPlot() const {
     const QFontMetrics text(Enlarged(font()));
-    // Never narrower than the line that stands in for an empty run.
-    return {std::max(SmallestPlotColumns * text.averageCharWidth(), emptyState->sizeHint().width()),
+    // Never narrower than the legend's one row, nor than the line that stands in for an empty
+    // run.
+    int legend = 0;
+    for (const QString& name :
+         {StimulusName, SecondButtonName, StimulusMedianName, SecondButtonMedianName}) {
+        legend += text.horizontalAdvance(name) + LegendMarkerLines * text.height();
+    }
+    return {std::max({SmallestPlotColumns * text.averageCharWidth(), legend,
+                      emptyState->sizeHint().width()}),
             SmallestPlotLines * text.height()};
 }
 

@@ -46,6 +46,8 @@ QLabel* RunStatisticsGrid::CellLabel(int row, int column) {
         label->setFont(title);
     }
     grid->addWidget(label, row, column);
+    // At once, not on the layout's queued show, so that the grid's size counts it from now on.
+    label->show();
     return label;
 }
 
