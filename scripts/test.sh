@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# Builds Kelvora with its tests and runs every test (logic, widgets offscreen, end to end under
-# Xvfb) twice: in Release as it ships, then with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer. Warnings are errors in both builds; clang-tidy checks the sources
-# after the Release build.
+# Builds Kelvora in Release as it ships, warnings as errors, and runs every test (logic, widgets
+# offscreen, end to end under Xvfb) side by side; the tests whose figures follow the CPU run alone
+# at the end. --full then runs clang-tidy over the sources and does the same again with
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; CI runs that.
+#   scripts/test.sh [--full]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+full=false
+case "${1:-}" in
+"") ;;
+--full) full=true ;;
+*)
+    echo "usage: scripts/test.sh [--full]" >&2
+    exit 2
+    ;;
+esac
+
 scripts/install-deps.sh test
 
+# The groups of CONTRIBUTING.md, each run alone with ctest -L.
+groups='^(logic|widgets|storm|fuzz|e2e|packaging)$'
+
+# Builds and tests with the configure, build and test presets of the same name.
 run_suite() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja -DKELVORA_WERROR=ON "$@"
-    cmake --build "$dir"
-    ctest --test-dir "$dir" --output-on-failure
+    local preset=$1
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    # A test outside every group would be missed by whoever runs the groups one by one.
+    local strays
+    strays=$(ctest --preset "$preset" -N -LE "$groups" | grep -E '^ *Test +#' || true)
+    if [ -n "$strays" ]; then
+        printf 'Tests in no group (label them in their CMakeLists.txt):\n%s\n' "$strays" >&2
+        return 1
+    fi
+    ctest --preset "$preset" -j "$(nproc)"
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-scripts/tidy.sh build/test
-
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_SANITIZE=ON
+run_suite test
+if $full; then
+    scripts/tidy.sh build/test
+    run_suite sanitize
+fi
