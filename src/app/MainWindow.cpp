@@ -72,7 +72,10 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
     ReadDecimalSeparator();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The pages go before the session they show, which is the window's first child.
+    delete PageControl1;
+}
 
 void MainWindow::ShowCentredMaximised() {
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
