@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/Utf8Text.h"
 #include "app/Prompts.h"
 #include "app/RunSession.h"
 #include "app/widgets/TextFittedPage.h"
@@ -26,10 +27,6 @@ constexpr std::string_view MissingFigureCopied = "";
 constexpr int DataPageMargin = 8;
 constexpr int CopyStatusGap = 16;
 constexpr int CopyStatusShownMs = 4000;
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

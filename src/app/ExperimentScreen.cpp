@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "app/Utf8Text.h"
 #include "app/MouseButtonFromQt.h"
 #include "app/RunSession.h"
 #include "experiment/ButtonGeometry.h"
@@ -96,8 +97,7 @@ bool ExperimentScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExperimentScreen::ShowStartCaption() {
-    instructionsCaption->SetText(
-        QString::fromUtf8(StartCaption.data(), static_cast<qsizetype>(StartCaption.size())));
+    instructionsCaption->SetText(FromUtf8(StartCaption));
 }
 
 void ExperimentScreen::ShowInstructions(bool shown) {

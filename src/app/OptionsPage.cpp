@@ -8,6 +8,7 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+#include "app/Utf8Text.h"
 #include "app/Prompts.h"
 #include "app/RunSession.h"
 #include "app/VirtualKeyCode.h"
@@ -29,10 +30,6 @@ constexpr std::array<std::pair<OptionsEdit, QLineEdit * Ui::OptionsPage::*>, 3> 
 
 QString NumberQText(std::int32_t value) {
     return QString::fromStdString(NumberText(value));
-}
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Leaving the window, coming back to it (a closed message box included) or opening a popup is
@@ -127,11 +124,8 @@ void OptionsPage::SaveSettings() {
         .PreciseTiming = PreciseTimingCheckBox->isChecked(),
     };
     // A save that cannot write keeps the old file whole and must not keep the window open.
-    const QByteArray runsFolder = RunsFolderEdit->text().toUtf8();
-    kelvora::SaveSettings(
-        ToFilesystemPath(iniFilePath), session.Settings(), switches,
-        StimulurSLHColorPicker->SelectedColor(),
-        std::string_view(runsFolder.constData(), static_cast<std::size_t>(runsFolder.size())));
+    kelvora::SaveSettings(ToFilesystemPath(iniFilePath), session.Settings(), switches,
+                          StimulurSLHColorPicker->SelectedColor(), Utf8(RunsFolderEdit->text()));
 }
 
 void OptionsPage::Shown(QWidget& tabs, bool instructionsShown, bool fixationPointShown) {

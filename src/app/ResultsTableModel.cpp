@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include "app/Utf8Text.h"
+
 namespace kelvora {
 
 namespace {
@@ -10,10 +12,6 @@ namespace {
 // Model rows are the table's data rows; the table's row 0 is the header.
 int ModelRow(std::int32_t tableRow) {
     return tableRow - 1;
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -61,7 +59,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return ToQString(table.Cell(index.column(), index.row() + 1));
+        return FromUtf8(table.Cell(index.column(), index.row() + 1));
     }
     if (role == Qt::BackgroundRole && index.column() == 0) {
         return QApplication::palette().button();
@@ -72,7 +70,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < ResultsTable::ColumnCount) {
-        return ToQString(table.Cell(section, 0));
+        return FromUtf8(table.Cell(section, 0));
     }
     return {};
 }

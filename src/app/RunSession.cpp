@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "about/BuildInfo.h"
+#include "app/Utf8Text.h"
 #include "settings/SettingsLocation.h"
 
 namespace kelvora {
@@ -12,15 +13,6 @@ namespace kelvora {
 namespace {
 
 constexpr int TickIntervalMs = 20;
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 CivilTime CivilTimeOf(const QDateTime& time) {
     const QDate date = time.date();
