@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 
 #include "ApplicationIcon.h"
 #include "app/CloseOnTerminationSignals.h"
@@ -10,10 +11,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvantis.Kelvora"));
-    QApplication::setWindowIcon(kelvora::ApplicationIcon());
+    // The menu bar stays empty: asking the session bus for a desktop menu service would cost a
+    // bus connection at every start, and a bus launch where the session has none.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     kelvora::DialogPrompts prompts;
     kelvora::MainWindow window(prompts);
     window.ShowCentredMaximised();
+    // Decoding every size of the icon need not delay the first paint.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(kelvora::ApplicationIcon()); });
     // Only now: the close a signal makes must come from within the event loop, which alone can
     // end on it.
     const kelvora::CloseOnTerminationSignals closeOnSignals(window);
