@@ -75,7 +75,7 @@ void PreciseTiming::SurfaceChanged() {
     presenter_->SurfaceChanged();
 }
 
-std::optional<std::chrono::nanoseconds> PreciseTiming::TakeInputStamp() {
+std::optional<ResponseStamp> PreciseTiming::TakeInputStamp() {
     return std::exchange(inputStamp_, std::nullopt);
 }
 
@@ -83,11 +83,13 @@ std::optional<std::chrono::nanoseconds> PreciseTiming::TakeInputStamp() {
 bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && IsMouseButtonEvent(event)) {
         const std::chrono::nanoseconds handlerTime = clock_.Now();
-        inputStamp_ = parts_.EventStamps
-                          ? FuseEventStamp(static_cast<ServerMilliseconds>(
-                                               static_cast<QInputEvent*>(event)->timestamp()),
-                                           handlerTime)
-                          : handlerTime;
+        inputStamp_ =
+            parts_.EventStamps
+                ? ResponseStamp{FuseEventStamp(static_cast<ServerMilliseconds>(
+                                                   static_cast<QInputEvent*>(event)->timestamp()),
+                                               handlerTime),
+                                ResponseStampSource::ServerTimeFused}
+                : ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
     }
     return QObject::eventFilter(watched, event);
 }
