@@ -136,7 +136,7 @@ TEST_F(RunFileTest, RunsStartedAfterATimingCheckCarryItsSummary) {
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QStringList lines = Lines(file);
-        const qsizetype titles = lines.indexOf(QRegularExpression(QStringLiteral("^trial\t")));
+        const qsizetype titles = lines.indexOf(QRegularExpression(QStringLiteral("trial\t.*")));
         ASSERT_GE(titles, 1);
         if (MeasurementLines(file).size() == 2) {
             EXPECT_FALSE(lines[titles - 1].startsWith(QStringLiteral("# timing_check")))

@@ -320,7 +320,7 @@ TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
     ASSERT_EQ(files.size(), 1U);
     const std::string text = ReadFile(files.front());
     EXPECT_TRUE(text.ends_with('\n')) << text;
-    const auto rows = RunFileRows();
+    auto rows = RunFileRows();
     ASSERT_EQ(rows.size(), 3U) << text;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
