@@ -139,7 +139,7 @@ std::string RunFileHeaderText(const RunFileHeader& header) {
     text += Field("display_server_vendor",
                   KnownOr(header.XServer, [](const XServerFacts& x) { return OneLine(x.Vendor); }));
     text += Field("refresh_rate_hz",
-                  KnownOr(header.RefreshHz, [](double hz) { return ThreeDecimals(hz); }));
+                  KnownOr(header.RefreshHz, ThreeDecimals));
     text += Field("compositor", KnownOr(header.CompositorRunning,
                                         [](bool running) { return running ? "running" : "none"; }));
     if (!header.TimingCheck.empty()) {
