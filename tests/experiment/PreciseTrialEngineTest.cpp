@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,11 @@ struct TimingRow {
     std::optional<ResponseStamp> Press;
     TrialTiming Expected; // the onset counts from the due moment here too
 };
+
+// Test lists show the row by its name.
+void PrintTo(const TimingRow& row, std::ostream* out) {
+    *out << row.Name;
+}
 
 class RecordedTiming : public PreciseTrialEngineTest,
                        public ::testing::WithParamInterface<TimingRow> {};
