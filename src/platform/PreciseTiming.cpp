@@ -83,13 +83,14 @@ std::optional<ResponseStamp> PreciseTiming::TakeInputStamp() {
 bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && IsMouseButtonEvent(event)) {
         const std::chrono::nanoseconds handlerTime = clock_.Now();
-        inputStamp_ =
-            parts_.EventStamps
-                ? ResponseStamp{FuseEventStamp(static_cast<ServerMilliseconds>(
-                                                   static_cast<QInputEvent*>(event)->timestamp()),
-                                               handlerTime),
-                                ResponseStampSource::ServerTimeFused}
-                : ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
+        if (!parts_.EventStamps) {
+            inputStamp_ = ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
+        } else {
+            const auto serverTime =
+                static_cast<ServerMilliseconds>(static_cast<QInputEvent*>(event)->timestamp());
+            inputStamp_ = ResponseStamp{FuseEventStamp(serverTime, handlerTime),
+                                        ResponseStampSource::ServerTimeFused};
+        }
     }
     return QObject::eventFilter(watched, event);
 }
