@@ -200,7 +200,7 @@ PreciseTimingParts ExperimentScreen::PlatformTimingParts() {
                          : PreciseTiming(clock, Surface(), nullptr).Parts();
 }
 
-std::optional<std::chrono::nanoseconds> ExperimentScreen::TakeInputStamp() {
+std::optional<ResponseStamp> ExperimentScreen::TakeInputStamp() {
     return preciseTiming ? preciseTiming->TakeInputStamp() : std::nullopt;
 }
 
@@ -215,7 +215,8 @@ StimulusSurface ExperimentScreen::Surface() {
             },
         .RepaintStimulusArea = [this] { BackgroundBlackPanel->update(CircleImage->geometry()); },
         .NativeWindow = [this] { return static_cast<std::uint32_t>(window()->winId()); },
-        .Presented = [this](std::chrono::nanoseconds onset) { session.StimulusPresented(onset); },
+        .Presented =
+            [this](const PresentationReport& report) { session.StimulusPresented(report); },
     };
 }
 

@@ -12,6 +12,7 @@
 #include "clock/Clock.h"
 #include "experiment/ExperimentLayout.h"
 #include "experiment/MouseButton.h"
+#include "experiment/ResponseStamp.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
 #include "timing/PreciseTimingStatus.h"
@@ -69,7 +70,7 @@ private:
     void ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face);
     StimulusSurface Surface();
     QImage RenderStimulusFrame(QPoint& nativeTopLeft);
-    std::optional<std::chrono::nanoseconds> TakeInputStamp();
+    std::optional<ResponseStamp> TakeInputStamp();
 
     RunSession& session;
     const Clock& clock;

@@ -67,6 +67,10 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
         return SystemTimingReaders(windowHandle(), screen->PlatformTimingParts());
     };
 
+    session->FileChoices().ReadDisplay = [this] {
+        return ReadDisplayFacts(windowHandle());
+    };
+
     optionsPage->LoadSettings();
     session->Begin();
     ReadDecimalSeparator();
@@ -171,7 +175,9 @@ void MainWindow::FitPageControlToWindowState() {
 }
 
 void MainWindow::ChoosePreciseTiming(bool on) {
-    optionsPage->ShowPreciseTimingStatus(on, screen->SetPreciseTiming(on));
+    const PreciseTimingParts parts = screen->SetPreciseTiming(on);
+    session->FileChoices().TimingParts = parts;
+    optionsPage->ShowPreciseTimingStatus(on, parts);
 }
 
 void MainWindow::CheckTiming() {

@@ -1,6 +1,7 @@
 #include "app/OptionsPage.h"
 
 #include <array>
+#include <utility>
 
 #include <QDir>
 #include <QFocusEvent>
@@ -115,6 +116,8 @@ void OptionsPage::LoadSettings() {
 }
 
 void OptionsPage::SaveSettings() {
+    // The window may close while a refusal's message is still open.
+    RestoreRefusedValue();
     const SettingsSwitches switches{
         .ShowInstructions = ShowInstructionsCheckBox->isChecked(),
         .ShowFixationPoint = ShowFixationPointCheckBox->isChecked(),
@@ -187,10 +190,9 @@ void OptionsPage::ExitEdit(OptionsEdit edit) {
     if (!message) {
         return;
     }
+    refusedEdit = edit;
     prompts.ShowMessage(window(), FromUtf8(*message));
-    const std::int32_t previous = EditedValue(edit, previousValues);
-    EditedValue(edit, settings) = previous;
-    control->setText(NumberQText(previous));
+    RestoreRefusedValue();
     {
         // The control the focus was going to was never entered: taking the focus back from it
         // is no leaving, or two refusing edits would hand the focus back and forth for ever.
@@ -198,6 +200,16 @@ void OptionsPage::ExitEdit(OptionsEdit edit) {
         control->setFocus(Qt::OtherFocusReason);
     }
     control->selectAll();
+}
+
+void OptionsPage::RestoreRefusedValue() {
+    if (!refusedEdit) {
+        return;
+    }
+    const OptionsEdit edit = *std::exchange(refusedEdit, std::nullopt);
+    const std::int32_t previous = EditedValue(edit, previousValues);
+    EditedValue(edit, session.Settings()) = previous;
+    EditControl(edit)->setText(NumberQText(previous));
 }
 
 void OptionsPage::EditKeyDown(OptionsEdit edit, int& key) {

@@ -49,6 +49,8 @@ private:
     void EnterEdit(OptionsEdit edit);
     void ExitEdit(OptionsEdit edit);
     void EditKeyDown(OptionsEdit edit, int& key);
+    // Puts back the value in force before the refused edit.
+    void RestoreRefusedValue();
     void ChooseRunsFolder();
     void RunsFolderEdited();
 
@@ -56,6 +58,8 @@ private:
     Prompts& prompts;
     const QString iniFilePath;
     SettingsValues previousValues;
+    // The refused edit whose message is open: its value is in force until the message closes.
+    std::optional<OptionsEdit> refusedEdit;
     // The page refresh detaches the exit handlers while it fills the edits.
     bool exitHandlersAttached = true;
 };

@@ -51,11 +51,11 @@ void RunSession::Begin() {
     engine.SetMeasurementNumber(1);
 }
 
-void RunSession::MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp) {
+void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp) {
     engine.MouseDown(button, stamp);
 }
 
-void RunSession::MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp) {
+void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp) {
     engine.MouseUp(button, stamp);
 }
 
@@ -67,8 +67,8 @@ void RunSession::SetPresenter(StimulusPresenter* presenter) {
     engine.SetPresenter(presenter);
 }
 
-void RunSession::StimulusPresented(std::chrono::nanoseconds onset) {
-    engine.StimulusPresented(onset);
+void RunSession::StimulusPresented(const PresentationReport& report) {
+    engine.StimulusPresented(report);
 }
 
 void RunSession::SetDecimalSeparator(std::string separator) {
@@ -170,6 +170,14 @@ RunFileHeader RunSession::RunHeaderNow() const {
     header.NumberOfMeasurements = settings.NumberOfMeasurements;
     header.StimulusColor = fileChoices.StimulusColor;
     header.PreciseTiming = fileChoices.PreciseTiming;
+    header.TimingParts = fileChoices.TimingParts;
+    if (fileChoices.ReadDisplay) {
+        const TimingMeasurements display = fileChoices.ReadDisplay();
+        header.Session = display.Session;
+        header.XServer = display.XServer;
+        header.RefreshHz = display.ClaimedRefreshHz;
+        header.CompositorRunning = display.CompositorRunning;
+    }
     if (lastTimingReport) {
         header.TimingCheck = TimingCheckSummaryLine(*lastTimingReport);
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
 #include "settings/SettingsValues.h"
+#include "timing/PreciseTimingStatus.h"
+#include "timing/check/TimingMeasurements.h"
 #include "timing/check/TimingReport.h"
 
 class QTimer;
@@ -33,6 +36,10 @@ struct RunFileChoices {
     QString Participant;
     std::int32_t StimulusColor = 0;
     bool PreciseTiming = false;
+    // What the platform gives while precise timing is on.
+    PreciseTimingParts TimingParts;
+    // Reads the display the run is shown on as each run's file starts; none: nothing is known.
+    std::function<TimingMeasurements()> ReadDisplay;
 };
 
 // A run between the trial engine and the pages, free of widgets: it owns the engine and its
@@ -56,11 +63,11 @@ public:
     // The settings are loaded: the table gets its rows and the first trial can start.
     void Begin();
 
-    void MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp);
-    void MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp);
+    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp);
+    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp);
     void RearmRun();
     void SetPresenter(StimulusPresenter* presenter);
-    void StimulusPresented(std::chrono::nanoseconds onset);
+    void StimulusPresented(const PresentationReport& report);
 
     void SetAutoViewDataTable(bool on) { autoViewDataTable = on; }
     void SetDecimalSeparator(std::string separator);

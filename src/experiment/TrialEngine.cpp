@@ -13,7 +13,7 @@ TrialEngine::TrialEngine(TrialView& view, const Clock& clock, const SettingsValu
     : view_(view), clock_(clock), settings_(settings), delayStopwatch_(clock),
       stimulusStopwatch_(clock), secondButtonStopwatch_(clock) {}
 
-void TrialEngine::MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp) {
+void TrialEngine::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp) {
     if (!view_.RunActive()) {
         return;
     }
@@ -24,17 +24,17 @@ void TrialEngine::MouseDown(MouseButton button, std::optional<std::chrono::nanos
     }
 }
 
-void TrialEngine::MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp) {
+void TrialEngine::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp) {
     if (button != MouseButton::Left || !view_.RunActive()) {
         return;
     }
     if (trialPresenter_ != nullptr && firstButtonDown_) {
-        const std::chrono::nanoseconds release = StampOf(stamp);
+        const ResponseStamp release = StampOf(stamp);
         if (!stimulusShown_) {
             trialPresenter_->ReportShownStimulus();
         }
         // A release handled after the onset's report may still have come before that frame.
-        if (stimulusShown_ && release < onset_) {
+        if (stimulusShown_ && release.Moment < onset_) {
             stimulusShown_ = false;
         }
         stamp = release;
@@ -56,7 +56,7 @@ void TrialEngine::SetPresenter(StimulusPresenter* presenter) {
     presenter_ = presenter;
 }
 
-void TrialEngine::StimulusPresented(std::chrono::nanoseconds onset) {
+void TrialEngine::StimulusPresented(const PresentationReport& report) {
     if (!onsetPending_) {
         return;
     }
@@ -65,23 +65,23 @@ void TrialEngine::StimulusPresented(std::chrono::nanoseconds onset) {
     stimulusShown_ = true;
     delayStopwatch_.Clear();
     view_.SetCircleVisible(true);
-    onset_ = onset;
+    onset_ = report.Onset;
     stimulusStopwatch_.Clear();
-    stimulusStopwatch_.Start(onset);
+    stimulusStopwatch_.Start(onset_);
     delayStopwatch_.Start();
+    timing_.Presentation = report;
+    timing_.OnsetLateness = onset_ - due_;
 }
 
-void TrialEngine::ScheduleOnset(std::optional<std::chrono::nanoseconds> pressed) {
+void TrialEngine::ScheduleOnset() {
     DropPendingOnset();
     trialPresenter_ = presenter_;
     // A run that ended inside this trial's dispatch gets no onset, as it gets no tick.
     if (trialPresenter_ == nullptr || !view_.RunActive()) {
         return;
     }
-    const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(currentDelaySeconds_));
     onsetPending_ = true;
-    trialPresenter_->PresentStimulusAt(pressed.value_or(clock_.Now()) + delay);
+    trialPresenter_->PresentStimulusAt(due_);
 }
 
 void TrialEngine::DropPendingOnset() {
@@ -91,8 +91,8 @@ void TrialEngine::DropPendingOnset() {
     }
 }
 
-std::chrono::nanoseconds TrialEngine::StampOf(std::optional<std::chrono::nanoseconds> stamp) const {
-    return stamp ? *stamp : clock_.Now();
+ResponseStamp TrialEngine::StampOf(std::optional<ResponseStamp> stamp) const {
+    return stamp ? *stamp : ResponseStamp{clock_.Now(), ResponseStampSource::HandlerClock};
 }
 
 void TrialEngine::RearmRun() {
@@ -108,10 +108,9 @@ void TrialEngine::SetMeasurementNumber(std::int32_t number) {
     measurementNumber_ = number;
 }
 
-void TrialEngine::StartTrial(std::optional<std::chrono::nanoseconds> stamp) {
-    // A frame-timed delay runs from the press itself, not from the end of the repaint below.
-    const std::optional<std::chrono::nanoseconds> pressed =
-        presenter_ != nullptr ? std::optional(StampOf(stamp)) : std::nullopt;
+void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
+    // The delay is due from the press itself, not from the end of the repaint below.
+    const std::chrono::nanoseconds pressed = StampOf(stamp).Moment;
     currentDelayMs_ = delayDraw_.DrawMs(clock_.TickCountMs(), settings_.DelayForStimulusShowupStart,
                                         settings_.DelayForStimulusShowupEnd);
     currentDelaySeconds_ = DelaySeconds(currentDelayMs_);
@@ -127,7 +126,10 @@ void TrialEngine::StartTrial(std::optional<std::chrono::nanoseconds> stamp) {
     stimulusShown_ = false;
     secondButtonDone_ = false;
     stimulusTimeTaken_ = false;
-    ScheduleOnset(pressed);
+    due_ = pressed + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::duration<double>(currentDelaySeconds_));
+    timing_ = {};
+    ScheduleOnset();
 }
 
 void TrialEngine::PollStimulusDelay() {
@@ -136,8 +138,11 @@ void TrialEngine::PollStimulusDelay() {
         stimulusShown_ = true;
         delayStopwatch_.Clear();
         view_.SetCircleVisible(true);
+        const std::chrono::nanoseconds onset = clock_.Now();
         stimulusStopwatch_.Clear();
-        stimulusStopwatch_.Start();
+        stimulusStopwatch_.Start(onset);
+        timing_.Presentation = OnsetWithoutFrame(onset, OnsetSource::ClassicPoll);
+        timing_.OnsetLateness = onset - due_;
     }
     delayStopwatch_.Start();
 }
@@ -155,7 +160,7 @@ void TrialEngine::RejectEarlyRelease() {
     ReleaseTail();
 }
 
-void TrialEngine::TakeStimulusTime(std::optional<std::chrono::nanoseconds> stamp) {
+void TrialEngine::TakeStimulusTime(std::optional<ResponseStamp> stamp) {
     const bool endsShownStimulus = stimulusShown_;
     firstButtonDown_ = false;
     stimulusShown_ = false;
@@ -163,11 +168,13 @@ void TrialEngine::TakeStimulusTime(std::optional<std::chrono::nanoseconds> stamp
         stimulusStopwatch_.Stop();
         secondButtonStopwatch_.Clear();
         secondButtonStopwatch_.Start();
+        timing_.Release = ResponseStampSource::HandlerClock;
     } else {
-        const std::chrono::nanoseconds release = StampOf(stamp);
-        stimulusStopwatch_.Stop(release);
+        const ResponseStamp release = StampOf(stamp);
+        stimulusStopwatch_.Stop(release.Moment);
         secondButtonStopwatch_.Clear();
-        secondButtonStopwatch_.Start(release);
+        secondButtonStopwatch_.Start(release.Moment);
+        timing_.Release = release.Source;
     }
     // A release with no stimulus shown (no trial under way) restarts the second-button stopwatch
     // all the same, but gives a right press nothing to record.
@@ -181,17 +188,20 @@ void TrialEngine::ReleaseTail() {
     view_.RepaintInstructionsAndDispatch();
 }
 
-void TrialEngine::RecordMeasurement(std::optional<std::chrono::nanoseconds> stamp) {
+void TrialEngine::RecordMeasurement(std::optional<ResponseStamp> stamp) {
     if (trialPresenter_ == nullptr) {
         secondButtonStopwatch_.Stop();
+        timing_.SecondButton = ResponseStampSource::HandlerClock;
     } else {
-        secondButtonStopwatch_.Stop(StampOf(stamp));
+        const ResponseStamp press = StampOf(stamp);
+        secondButtonStopwatch_.Stop(press.Moment);
+        timing_.SecondButton = press.Source;
         DropPendingOnset();
     }
     secondButtonTimeMs_ = MillisecondTime(secondButtonStopwatch_.Elapsed());
     view_.WriteMeasurementRow(measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_);
     view_.MeasurementRecorded({measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_,
-                               currentDelayMs_, std::exchange(earlyReleases_, 0)});
+                               currentDelayMs_, std::exchange(earlyReleases_, 0), timing_});
     ++measurementNumber_;
     if (measurementNumber_ > settings_.NumberOfMeasurements) {
         FinishRun();

@@ -7,6 +7,8 @@
 #include "clock/Clock.h"
 #include "experiment/DelayDraw.h"
 #include "experiment/MouseButton.h"
+#include "experiment/PresentationReport.h"
+#include "experiment/ResponseStamp.h"
 #include "experiment/StimulusPresenter.h"
 #include "clock/Stopwatch.h"
 #include "experiment/TrialView.h"
@@ -24,15 +26,15 @@ public:
 
     // The window's mouse handlers; only the button counts. A trial timed by a presenter takes
     // the moment of the input event when given, else reads the clock.
-    void MouseDown(MouseButton button, std::optional<std::chrono::nanoseconds> stamp = {});
-    void MouseUp(MouseButton button, std::optional<std::chrono::nanoseconds> stamp = {});
+    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp = {});
+    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp = {});
     // One tick of the 20 ms timer.
     void Tick();
     // Trials started from now on show the circle through the presenter, which reports the
     // onset; none polls the delay on the tick.
     void SetPresenter(StimulusPresenter* presenter);
-    // The presenter's report: the frame with the circle reached the screen at onset.
-    void StimulusPresented(std::chrono::nanoseconds onset);
+    // The presenter's report: the frame with the circle reached the screen at its onset.
+    void StimulusPresented(const PresentationReport& report);
     // "Start new measurement": timer on, caption, table cleared, count 1, Experiment page.
     void RearmRun();
 
@@ -57,15 +59,15 @@ public:
     const Stopwatch& SecondButtonStopwatch() const { return secondButtonStopwatch_; }
 
 private:
-    void StartTrial(std::optional<std::chrono::nanoseconds> stamp);
+    void StartTrial(std::optional<ResponseStamp> stamp);
     void PollStimulusDelay();
-    void ScheduleOnset(std::optional<std::chrono::nanoseconds> pressed);
+    void ScheduleOnset();
     void DropPendingOnset();
-    std::chrono::nanoseconds StampOf(std::optional<std::chrono::nanoseconds> stamp) const;
+    ResponseStamp StampOf(std::optional<ResponseStamp> stamp) const;
     void RejectEarlyRelease();
-    void TakeStimulusTime(std::optional<std::chrono::nanoseconds> stamp);
+    void TakeStimulusTime(std::optional<ResponseStamp> stamp);
     void ReleaseTail();
-    void RecordMeasurement(std::optional<std::chrono::nanoseconds> stamp);
+    void RecordMeasurement(std::optional<ResponseStamp> stamp);
     void FinishRun();
     void ShowReactionTimes();
 
@@ -93,6 +95,9 @@ private:
     StimulusPresenter* trialPresenter_ = nullptr;
     bool onsetPending_ = false;
     std::chrono::nanoseconds onset_{};
+    // The press plus the delay: when the circle is to appear.
+    std::chrono::nanoseconds due_{};
+    TrialTiming timing_;
 };
 
 } // namespace kelvora

@@ -31,7 +31,7 @@ void FallbackPresenter::CancelStimulus() {
 void FallbackPresenter::ShowStimulus() {
     surface_.ShowStimulusNow();
     roundTrip_();
-    surface_.Presented(clock_.Now());
+    surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
 }
 
 } // namespace kelvora

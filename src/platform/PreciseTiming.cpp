@@ -75,7 +75,7 @@ void PreciseTiming::SurfaceChanged() {
     presenter_->SurfaceChanged();
 }
 
-std::optional<std::chrono::nanoseconds> PreciseTiming::TakeInputStamp() {
+std::optional<ResponseStamp> PreciseTiming::TakeInputStamp() {
     return std::exchange(inputStamp_, std::nullopt);
 }
 
@@ -83,11 +83,14 @@ std::optional<std::chrono::nanoseconds> PreciseTiming::TakeInputStamp() {
 bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && IsMouseButtonEvent(event)) {
         const std::chrono::nanoseconds handlerTime = clock_.Now();
-        inputStamp_ = parts_.EventStamps
-                          ? FuseEventStamp(static_cast<ServerMilliseconds>(
-                                               static_cast<QInputEvent*>(event)->timestamp()),
-                                           handlerTime)
-                          : handlerTime;
+        if (!parts_.EventStamps) {
+            inputStamp_ = ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
+        } else {
+            const auto serverTime =
+                static_cast<ServerMilliseconds>(static_cast<QInputEvent*>(event)->timestamp());
+            inputStamp_ = ResponseStamp{FuseEventStamp(serverTime, handlerTime),
+                                        ResponseStampSource::ServerTimeFused};
+        }
     }
     return QObject::eventFilter(watched, event);
 }

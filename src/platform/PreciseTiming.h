@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "clock/Clock.h"
+#include "experiment/ResponseStamp.h"
 #include "experiment/StimulusPresenter.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"
@@ -32,7 +33,7 @@ public:
     // The experiment screen was laid out anew.
     void SurfaceChanged();
     // The moment of the mouse event being handled, taken once.
-    std::optional<std::chrono::nanoseconds> TakeInputStamp();
+    std::optional<ResponseStamp> TakeInputStamp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +44,7 @@ private:
     PreciseTimingParts parts_;
     std::unique_ptr<PlatformPresenter> presenter_;
     QWindow* window_ = nullptr;
-    std::optional<std::chrono::nanoseconds> inputStamp_;
+    std::optional<ResponseStamp> inputStamp_;
 };
 
 } // namespace kelvora

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include "experiment/PresentationReport.h"
+
 namespace kelvora {
 
 // What a presenter needs of the window that shows the stimulus.
@@ -20,8 +22,8 @@ struct StimulusSurface {
     std::function<void()> RepaintStimulusArea;
     // The native window of the experiment screen; 0 while it has none.
     std::function<std::uint32_t()> NativeWindow;
-    // The frame with the circle reached the screen at onset (monotonic clock).
-    std::function<void(std::chrono::nanoseconds onset)> Presented;
+    // The frame with the circle reached the screen at the report's onset (monotonic clock).
+    std::function<void(const PresentationReport& report)> Presented;
 };
 
 } // namespace kelvora

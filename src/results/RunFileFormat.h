@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "experiment/RecordedMeasurement.h"
 #include "results/CivilTime.h"
+#include "timing/PreciseTimingStatus.h"
+#include "timing/check/TimingMeasurements.h"
 
 namespace kelvora {
 
@@ -20,6 +24,13 @@ struct RunFileHeader {
     // Red + 256 x green + 65536 x blue.
     std::int32_t StimulusColor = 0;
     bool PreciseTiming = false;
+    // What the platform gives while precise timing is on.
+    PreciseTimingParts TimingParts;
+    // The display as read when the run's file started; an empty field was not read.
+    std::optional<DisplaySession> Session;
+    std::optional<XServerFacts> XServer;
+    std::optional<double> RefreshHz;
+    std::optional<bool> CompositorRunning;
     // The timing check's one-line summary; empty when no check was run.
     std::string TimingCheck;
 };
@@ -29,8 +40,10 @@ struct RunFileHeader {
 std::string RunFileHeaderText(const RunFileHeader& header);
 
 // One tab-separated line per measurement, ending in LF; times with three decimals after a point,
-// whatever the locale.
+// whatever the locale. A field that is not known for the trial reads NotKnownField.
 std::string RunFileLine(const RecordedMeasurement& measurement);
+
+inline constexpr std::string_view NotKnownField = "NA";
 
 // "2026-12-16T08:15:03+01:00"
 std::string IsoTimeText(const CivilTime& time);

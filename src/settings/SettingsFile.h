@@ -28,7 +28,7 @@ struct SettingsSwitches {
     bool AutoViewDataTable = true;
     bool ShowVirtualMouseButtons = false;
     bool SaveRuns = true;
-    bool PreciseTiming = false;
+    bool PreciseTiming = true;
 
     bool operator==(const SettingsSwitches&) const = default;
 };

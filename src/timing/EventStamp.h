@@ -8,6 +8,9 @@ namespace kelvora {
 // An input event's server time: whole milliseconds of the monotonic clock, cut to 32 bits.
 using ServerMilliseconds = std::uint32_t;
 
+// How a response's moment was taken.
+enum class ResponseStampSource { HandlerClock, ServerTimeFused };
+
 // The server time as a point of the monotonic clock: the one of its 2^32 ms aliases nearest to
 // the handler's reading of that clock.
 std::chrono::nanoseconds UnwrapServerTime(ServerMilliseconds serverTime,

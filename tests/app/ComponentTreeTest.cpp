@@ -63,8 +63,11 @@ const std::vector<ControlRow> ControlRows{
     {"PreciseTimingCheckBox", "QCheckBox", "Precise timing"},
     {"PreciseTimingExplanationLabel", "QLabel",
      "Onset at the shown frame, responses at their events"},
+    // Precise timing is on by default; the offscreen platform has neither frame reports nor a
+    // server clock.
     {"PreciseTimingStatusLabel", "QLabel",
-     "Off: the disc shows on the 20 ms tick, times are taken in the handlers."},
+     "In force: fallback onset (timer and repaint; no frame reports), handler stamps (no server "
+     "clock that agrees)."},
     {"RunsSavingStatusLabel", "QLabel", ""},
     {"AboutMemo", "QPlainTextEdit", ""},
 };

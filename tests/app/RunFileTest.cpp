@@ -79,7 +79,7 @@ TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
     for (int row = 1; row <= 2; ++row) {
         SCOPED_TRACE(row);
         const QStringList fields = rows[row - 1].split(QLatin1Char('\t'));
-        ASSERT_EQ(fields.size(), 5);
+        ASSERT_EQ(fields.size(), 13);
         EXPECT_EQ(fields[0], Cell(0, row));
         EXPECT_DOUBLE_EQ(fields[1].toDouble(), Cell(1, row).toDouble());
         EXPECT_DOUBLE_EQ(fields[2].toDouble(), Cell(2, row).toDouble());
@@ -136,18 +136,63 @@ TEST_F(RunFileTest, RunsStartedAfterATimingCheckCarryItsSummary) {
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QStringList lines = Lines(file);
-        const qsizetype settingsEnd = lines.indexOf(QStringLiteral("# precise_timing\t0"));
-        ASSERT_GE(settingsEnd, 0);
+        const qsizetype titles = lines.indexOf(QRegularExpression(QStringLiteral("trial\t.*")));
+        ASSERT_GE(titles, 1);
         if (MeasurementLines(file).size() == 2) {
-            EXPECT_FALSE(lines[settingsEnd + 1].startsWith(QLatin1Char('#')))
+            EXPECT_FALSE(lines[titles - 1].startsWith(QStringLiteral("# timing_check")))
                 << "the run before the check";
             continue;
         }
-        EXPECT_EQ(lines[settingsEnd + 1], QStringLiteral("# timing_check\t") + summary);
-        EXPECT_FALSE(lines[settingsEnd + 2].startsWith(QLatin1Char('#')));
+        EXPECT_EQ(lines[titles - 1], QStringLiteral("# timing_check\t") + summary);
         ++withSummary;
     }
     EXPECT_EQ(withSummary, 2);
+}
+
+struct TimingModeRow {
+    const char* name;
+    const char* settings;
+    const char* timingMode;
+    const char* onsetSource;
+};
+
+// The mode in force reaches the header and every row from the presenter that showed the disc:
+// here the fallback's timer or the classic tick, with handler stamps, since the offscreen
+// platform has neither frame reports nor a server clock.
+TEST_F(RunFileTest, HeaderAndRowsSayHowTheTrialsWereTimed) {
+    const TimingModeRow rows[] = {
+        {"precise by default", "", "fallback, handler_clock", "fallback"},
+        {"classic", "precise_timing=0\n", "classic_poll, handler_clock", "classic_poll"},
+    };
+    for (const TimingModeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir runs;
+        CreateSavingForm(runs.path(), QString::fromLatin1(row.settings));
+        RunTrial();
+        RunTrial();
+        Form().Session().WaitUntilRunsWritten();
+        const QStringList files = QDir(runs.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        QFile file(runs.filePath(files.front()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("# timing_mode\t") +
+                                   QString::fromLatin1(row.timingMode)));
+        EXPECT_TRUE(lines.contains(QStringLiteral("# display_server\tother")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("# compositor\tNA")));
+        const QStringList measurements = lines.filter(QRegularExpression(QStringLiteral("^\\d")));
+        ASSERT_EQ(measurements.size(), 2);
+        for (const QString& line : measurements) {
+            SCOPED_TRACE(line.toStdString());
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            ASSERT_EQ(fields.size(), 13);
+            EXPECT_EQ(fields[5], QString::fromLatin1(row.onsetSource));
+            EXPECT_EQ(fields.mid(6, 2), (QStringList{"NA", "NA"}));
+            // The disc never shows before the press plus the delay.
+            EXPECT_GE(fields[8].toDouble(), 0.0);
+            EXPECT_EQ(fields.mid(9), (QStringList{"NA", "NA", "handler_clock", "handler_clock"}));
+        }
+    }
 }
 
 TEST_F(RunFileTest, SavingOffWritesNothing) {

@@ -20,6 +20,7 @@
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "SettingsFile.h"
+#include "RunFileText.h"
 #include "TableText.h"
 #include "TemporaryFolder.h"
 #include "WaitFor.h"
@@ -52,10 +53,12 @@ protected:
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
         session_ = std::make_unique<XServerSession>(artifacts_);
-        // Short delays keep the trials quick; five measurements keep the run open.
+        // Short delays keep the trials quick; five measurements keep the run open. The classic
+        // timing, whose times these tests check; precise timing has tests of its own.
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},
-                                               {"delay_for_stimulus_showup_end", "700"}});
+                                               {"delay_for_stimulus_showup_end", "700"},
+                                               {"precise_timing", "0"}});
     }
 
     void TearDown() override {
@@ -96,30 +99,14 @@ protected:
         return text.str();
     }
 
-    // The measurement lines of the one run file, split into fields.
-    std::vector<std::vector<std::string>> RunFileRows() const {
+    // The measurement lines of the one run file, each field by its column title.
+    std::vector<std::map<std::string, std::string>> RunFileRows() const {
         const auto files = DataFiles();
         if (files.size() != 1) {
             return {};
         }
-        std::vector<std::vector<std::string>> rows;
-        std::istringstream text(ReadFile(files.front()));
-        bool titles = true;
-        for (std::string line; std::getline(text, line);) {
-            if (line.starts_with('#')) {
-                continue;
-            }
-            if (std::exchange(titles, false)) {
-                continue;
-            }
-            std::vector<std::string> fields;
-            std::istringstream fieldText(line);
-            for (std::string field; std::getline(fieldText, field, '\t');) {
-                fields.push_back(field);
-            }
-            rows.push_back(fields);
-        }
-        return rows;
+        std::optional<RunFileText> file = ParseRunFileText(ReadFile(files.front()));
+        return file ? std::move(file->rows) : std::vector<std::map<std::string, std::string>>{};
     }
 
     // Holds the left button until the disc is on the screen, releases after the reaction time,
@@ -333,16 +320,21 @@ TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
     ASSERT_EQ(files.size(), 1U);
     const std::string text = ReadFile(files.front());
     EXPECT_TRUE(text.ends_with('\n')) << text;
-    const auto rows = RunFileRows();
+    auto rows = RunFileRows();
     ASSERT_EQ(rows.size(), 3U) << text;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(rows[i].size(), 5U);
-        EXPECT_EQ(std::stoi(rows[i][0]), (*copied)[i].number);
-        EXPECT_DOUBLE_EQ(std::stod(rows[i][1]), (*copied)[i].stimulusMs);
-        EXPECT_DOUBLE_EQ(std::stod(rows[i][2]), (*copied)[i].secondButtonMs);
-        EXPECT_GE(std::stoi(rows[i][3]), 300);
-        EXPECT_LT(std::stoi(rows[i][3]), 700);
+        std::map<std::string, std::string>& row = rows[i];
+        EXPECT_EQ(std::stoi(row["trial"]), (*copied)[i].number);
+        EXPECT_DOUBLE_EQ(std::stod(row["stimulus_ms"]), (*copied)[i].stimulusMs);
+        EXPECT_DOUBLE_EQ(std::stod(row["second_button_ms"]), (*copied)[i].secondButtonMs);
+        EXPECT_GE(std::stoi(row["delay_ms"]), 300);
+        EXPECT_LT(std::stoi(row["delay_ms"]), 700);
+        // The classic timing: the tick showed the disc, the handlers read every time.
+        EXPECT_EQ(row["onset_source"], "classic_poll");
+        EXPECT_EQ(row["frame_counter"], "NA");
+        EXPECT_EQ(row["release_stamp"], "handler_clock");
+        EXPECT_EQ(row["second_button_stamp"], "handler_clock");
     }
 }
 

@@ -1,20 +1,26 @@
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <xcb/present.h>
 
 #include "E2eOptions.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "PresentObserver.h"
+#include "RunFileText.h"
 #include "SettingsFile.h"
 #include "TableText.h"
 #include "TemporaryFolder.h"
+#include "WaitFor.h"
 #include "XServerSession.h"
 
 namespace kelvora::e2e {
@@ -42,6 +48,10 @@ struct ModeRow {
     bool presents;
     // Whether the times are checked here; the classic times have tests of their own.
     bool timed;
+    // What the run file tells: the mode in force, the onset's source, each response's stamp.
+    std::string timingMode;
+    std::string onsetSource;
+    std::string responseStamps;
 };
 
 class PreciseTimingEndToEnd : public testing::TestWithParam<ModeRow> {
@@ -78,7 +88,73 @@ protected:
     std::unique_ptr<XServerSession> session_;
     std::unique_ptr<KelvoraApp> app_;
     std::unique_ptr<PresentObserver> observer_;
+
+    void CheckRunFile(const ModeRow& row, const Bracket& pressed,
+                      const std::vector<PresentCompletion>& presentations);
+
+    // The one run file the program saved, beside its settings.
+    std::optional<RunFileText> ReadRunFile() const {
+        const std::filesystem::path runs = configHome_.Path() / "share" / "Orvantis" / "Kelvora";
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::exists(runs)) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(runs)) {
+                if (entry.path().extension() == ".tsv") {
+                    files.push_back(entry.path());
+                }
+            }
+        }
+        if (files.size() != 1) {
+            return std::nullopt;
+        }
+        std::ifstream stream(files.front(), std::ios::binary);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        return ParseRunFileText(text.str());
+    }
 };
+
+// The run file's one row and its header say how the trial was timed; with a presented frame, its
+// counter and stamp are the ones the server reported to the observer.
+void PreciseTimingEndToEnd::CheckRunFile(const ModeRow& row, const Bracket& pressed,
+                                         const std::vector<PresentCompletion>& presentations) {
+    std::optional<RunFileText> file;
+    const bool written = WaitFor(
+        [&] {
+            file = ReadRunFile();
+            return file && file->rows.size() == 1;
+        },
+        10s);
+    ASSERT_TRUE(written) << "no run file with one line below " << configHome_.Path();
+    EXPECT_EQ(file->header["timing_mode"], row.timingMode);
+    EXPECT_EQ(file->header["display_server"], "X11");
+    EXPECT_NE(file->header["display_server_vendor"], "NA");
+    EXPECT_EQ(file->header["compositor"], "none");
+    std::map<std::string, std::string>& fields = file->rows.front();
+    EXPECT_EQ(fields["onset_source"], row.onsetSource);
+    EXPECT_EQ(fields["release_stamp"], row.responseStamps);
+    EXPECT_EQ(fields["second_button_stamp"], row.responseStamps);
+    if (!row.presents) {
+        for (const char* title :
+             {"frame_counter", "frame_stamp_us", "frame_missed", "frame_copied"}) {
+            EXPECT_EQ(fields[title], "NA") << title;
+        }
+        return;
+    }
+    ASSERT_EQ(presentations.size(), 1U) << "not one presentation of the disc";
+    const PresentCompletion& onset = presentations.front();
+    const auto stampUs = std::chrono::duration_cast<std::chrono::microseconds>(onset.ust);
+    EXPECT_EQ(fields["frame_counter"], std::to_string(onset.msc));
+    EXPECT_EQ(fields["frame_stamp_us"], std::to_string(stampUs.count()));
+    EXPECT_EQ(fields["frame_copied"], onset.mode == XCB_PRESENT_COMPLETE_MODE_FLIP ? "0" : "1");
+    EXPECT_TRUE(fields["frame_missed"] == "0" || fields["frame_missed"] == "1");
+    // The lateness counts from the press plus the drawn delay: taken back from the frame's stamp
+    // it gives the press's stamp, which lies within the millisecond the server took it in.
+    const double pressStampMs = static_cast<double>(stampUs.count()) / 1000.0 -
+                                std::stod(fields["delay_ms"]) -
+                                std::stod(fields["onset_lateness_ms"]);
+    EXPECT_GE(pressStampMs, ToMilliseconds(pressed.before - StampResolution));
+    EXPECT_LE(pressStampMs, ToMilliseconds(pressed.after + StampResolution));
+}
 
 TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     const ModeRow& row = GetParam();
@@ -87,7 +163,7 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     ASSERT_TRUE(gridStart) << "no frame report";
     observer_->TakePixmapPresentations();
 
-    app_->PressLeft();
+    const Bracket pressed = app_->PressLeft();
     const auto seen = app_->WaitForDisc(DiscTimeout);
     ASSERT_TRUE(seen) << "the disc never showed";
     std::this_thread::sleep_for(200ms);
@@ -108,6 +184,7 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     const auto rows = ParseTableText(*text);
     ASSERT_TRUE(rows && rows->size() == 1U) << *text;
     const TableRow& recorded = rows->front();
+    CheckRunFile(row, pressed, presentations);
     if (!row.presents) {
         EXPECT_TRUE(presentations.empty()) << "the disc came through the Present extension";
     }
@@ -142,13 +219,34 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     EXPECT_LE(recorded.stimulusMs, ToMilliseconds(released + StampResolution - onset.ust)) << *text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PreciseTimingEndToEnd,
-    testing::Values(
-        ModeRow{"PresentedAtAFrame", "1", {}, true, true},
-        ModeRow{"FallbackWithoutPresent", "1", {{"KELVORA_TEST_HIDE_PRESENT", "1"}}, false, true},
-        ModeRow{"OffPresentsNothing", "0", {}, false, false}),
-    [](const testing::TestParamInfo<ModeRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, PreciseTimingEndToEnd,
+                         testing::Values(ModeRow{"PresentedAtAFrame",
+                                                 "1",
+                                                 {},
+                                                 true,
+                                                 true,
+                                                 "presented_frame, server_time_fused",
+                                                 "presented_frame",
+                                                 "server_time_fused"},
+                                         ModeRow{"FallbackWithoutPresent",
+                                                 "1",
+                                                 {{"KELVORA_TEST_HIDE_PRESENT", "1"}},
+                                                 false,
+                                                 true,
+                                                 "fallback, server_time_fused",
+                                                 "fallback",
+                                                 "server_time_fused"},
+                                         ModeRow{"OffPresentsNothing",
+                                                 "0",
+                                                 {},
+                                                 false,
+                                                 false,
+                                                 "classic_poll, handler_clock",
+                                                 "classic_poll",
+                                                 "handler_clock"}),
+                         [](const testing::TestParamInfo<ModeRow>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace kelvora::e2e

@@ -200,6 +200,65 @@ INSTANTIATE_TEST_SUITE_P(Options, EditCheckTest, testing::ValuesIn(CheckRows),
                              return std::string(info.param.Name);
                          });
 
+// The window closes while the refusal's message is open, as a termination signal closes it: the
+// settings file gets the value in force before the edit, never the refused one.
+const EditCheckRow ClosedDuringMessageRows[] = {
+    {"MeasurementsAboveRange",
+     "number_of_measurements=12\n",
+     Number,
+     "5000",
+     Leave::Tab,
+     NumberRange,
+     {12, 1000, 10000},
+     "12"},
+    {"StartAboveEnd",
+     nullptr,
+     Start,
+     "20000",
+     Leave::FocusOther,
+     OrderMessage,
+     {30, 1000, 10000},
+     "1000"},
+    {"EndBelowStartByEnter",
+     "delay_for_stimulus_showup_start=3000\n",
+     End,
+     "2000",
+     Leave::Enter,
+     OrderMessage,
+     {30, 3000, 10000},
+     "10000"},
+};
+
+class ClosedDuringMessageTest : public OptionsPageTest,
+                                public testing::WithParamInterface<EditCheckRow> {};
+
+TEST_P(ClosedDuringMessageTest, SavesThePreviousValue) {
+    const EditCheckRow& row = GetParam();
+    CreateForm(row.SettingsLines);
+    ShowOptionsPage();
+    QLineEdit* edit = Edit(row.Edit);
+    ClickIntoAndType(edit, row.Typed);
+    bool closed = false;
+    prompts.Message = [this, &closed](const QString& text) {
+        messages << text;
+        closed = Form().close();
+    };
+
+    LeaveBy(row.How, edit);
+
+    ASSERT_EQ(messages, QStringList{QString::fromLatin1(row.Message)});
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(SettingsFileContent().contains(row.Typed));
+    RestartForm();
+    EXPECT_EQ(Values(), row.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ClosedDuringMessageTest,
+                         testing::ValuesIn(ClosedDuringMessageRows),
+                         [](const testing::TestParamInfo<EditCheckRow>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 // Enter accepts a value without making it the one a later refusal falls back to.
 TEST_F(OptionsPageTest, RefusalAfterEnterFallsBackToTheValueAtFocusEntry) {
     CreateForm();

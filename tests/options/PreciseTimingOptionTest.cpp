@@ -23,31 +23,31 @@ protected:
     }
 };
 
-TEST_F(PreciseTimingOptionTest, OffByDefaultAndNotWrittenWhileOff) {
+TEST_F(PreciseTimingOptionTest, OnByDefaultAndNotWrittenWhileOn) {
     CreateForm();
-    EXPECT_FALSE(Box()->isChecked());
-    EXPECT_EQ(Status(), OffStatus);
+    EXPECT_TRUE(Box()->isChecked());
+    EXPECT_EQ(Status(), FallbackStatus);
     Form().close();
     EXPECT_EQ(SettingsFileContent(), QByteArray("[Kelvora]\r\nstimulus_color=16777215\r\n"));
 }
 
-TEST_F(PreciseTimingOptionTest, SwitchedOnThePageSaysWhatIsInForceAndHoldsAcrossARestart) {
+TEST_F(PreciseTimingOptionTest, SwitchedOffOnThePageSaysSoAndHoldsAcrossARestart) {
     CreateForm();
     ShowOptionsPage();
     ClickBox();
-    ASSERT_TRUE(Box()->isChecked());
-    EXPECT_EQ(Status(), FallbackStatus);
+    ASSERT_FALSE(Box()->isChecked());
+    EXPECT_EQ(Status(), OffStatus);
     Form().close();
     EXPECT_EQ(SettingsFileContent(),
-              QByteArray("[Kelvora]\r\nprecise_timing=1\r\nstimulus_color=16777215\r\n"));
+              QByteArray("[Kelvora]\r\nprecise_timing=0\r\nstimulus_color=16777215\r\n"));
 
     RestartForm();
-    EXPECT_TRUE(Box()->isChecked());
-    EXPECT_EQ(Status(), FallbackStatus);
-    ShowOptionsPage();
-    ClickBox();
     EXPECT_FALSE(Box()->isChecked());
     EXPECT_EQ(Status(), OffStatus);
+    ShowOptionsPage();
+    ClickBox();
+    EXPECT_TRUE(Box()->isChecked());
+    EXPECT_EQ(Status(), FallbackStatus);
 }
 
 // The fallback shows the circle from its own timer at the due moment, whatever the 20 ms tick

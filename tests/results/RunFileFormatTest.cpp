@@ -1,7 +1,9 @@
 #include "results/RunFileFormat.h"
 
+#include <chrono>
 #include <clocale>
 #include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,9 @@ RunFileHeader SampleHeader() {
 }
 
 constexpr const char* ColumnTitles =
-    "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\n";
+    "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\tonset_source\t"
+    "frame_counter\tframe_stamp_us\tonset_lateness_ms\tframe_missed\tframe_copied\t"
+    "release_stamp\tsecond_button_stamp\n";
 
 // The sample header's comment lines up to the value of its last setting.
 constexpr const char* SampleSettingsLines = "# Kelvora 2.0.1\n"
@@ -35,9 +39,87 @@ constexpr const char* SampleSettingsLines = "# Kelvora 2.0.1\n"
                                             "# stimulus_color\t#FF8000\n"
                                             "# precise_timing\t";
 
+// The timing mode and the display of the sample header, which knows nothing of its display.
+constexpr const char* ClassicNothingKnown = "0\n"
+                                            "# timing_mode\tclassic_poll, handler_clock\n"
+                                            "# display_server\tNA\n"
+                                            "# display_server_vendor\tNA\n"
+                                            "# refresh_rate_hz\tNA\n"
+                                            "# compositor\tNA\n";
+
 TEST(RunFileHeaderText, CommentLinesThenColumnTitles) {
     EXPECT_EQ(RunFileHeaderText(SampleHeader()),
-              std::string(SampleSettingsLines) + "0\n" + ColumnTitles);
+              std::string(SampleSettingsLines) + ClassicNothingKnown + ColumnTitles);
+}
+
+struct DisplayCase {
+    const char* name;
+    bool preciseTiming;
+    PreciseTimingParts parts;
+    std::optional<DisplaySession> session;
+    std::optional<XServerFacts> xServer;
+    std::optional<double> refreshHz;
+    std::optional<bool> compositor;
+    const char* expected; // from the precise-timing line to the display's last line
+};
+
+// The mode in force names the onset and the stamps as the rows do; the classic timing takes
+// neither from the platform, whatever it gives.
+TEST(RunFileHeaderText, TimingModeAndDisplay) {
+    const XServerFacts xorg{"The X.Org Foundation", {"Present"}};
+    const std::vector<DisplayCase> cases{
+        {"PreciseOnX11",
+         true,
+         {true, true},
+         DisplaySession::X11,
+         xorg,
+         60.0,
+         false,
+         "1\n# timing_mode\tpresented_frame, server_time_fused\n# display_server\tX11\n"
+         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t60.000\n"
+         "# compositor\tnone\n"},
+        {"FallbackUnderACompositor",
+         true,
+         {false, true},
+         DisplaySession::XWayland,
+         xorg,
+         143.856,
+         true,
+         "1\n# timing_mode\tfallback, server_time_fused\n# display_server\tXWayland\n"
+         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t143.856\n"
+         "# compositor\trunning\n"},
+        {"FallbackWithHandlerStamps",
+         true,
+         {false, false},
+         DisplaySession::Wayland,
+         std::nullopt,
+         59.94,
+         std::nullopt,
+         "1\n# timing_mode\tfallback, handler_clock\n# display_server\tWayland\n"
+         "# display_server_vendor\tNA\n# refresh_rate_hz\t59.940\n# compositor\tNA\n"},
+        {"ClassicWhateverThePlatformGives",
+         false,
+         {true, true},
+         DisplaySession::Other,
+         XServerFacts{"Vendor\twith\na tab", {}},
+         std::nullopt,
+         false,
+         "0\n# timing_mode\tclassic_poll, handler_clock\n# display_server\tother\n"
+         "# display_server_vendor\tVendor with a tab\n# refresh_rate_hz\tNA\n"
+         "# compositor\tnone\n"},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFileHeader header = SampleHeader();
+        header.PreciseTiming = c.preciseTiming;
+        header.TimingParts = c.parts;
+        header.Session = c.session;
+        header.XServer = c.xServer;
+        header.RefreshHz = c.refreshHz;
+        header.CompositorRunning = c.compositor;
+        EXPECT_EQ(RunFileHeaderText(header),
+                  std::string(SampleSettingsLines) + c.expected + ColumnTitles);
+    }
 }
 
 TEST(RunFileHeaderText, TimingCheckLineOnlyWhenACheckWasRun) {
@@ -45,7 +127,7 @@ TEST(RunFileHeaderText, TimingCheckLineOnlyWhenACheckWasRun) {
     header.PreciseTiming = true;
     header.TimingCheck = "60.0 Hz, SD 0.1 ms";
     const std::string text = RunFileHeaderText(header);
-    EXPECT_NE(text.find("# precise_timing\t1\n# timing_check\t60.0 Hz, SD 0.1 ms\n"),
+    EXPECT_NE(text.find("# compositor\tNA\n# timing_check\t60.0 Hz, SD 0.1 ms\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(RunFileHeaderText(SampleHeader()).find("timing_check"), std::string::npos);
@@ -66,7 +148,7 @@ struct TimingCheckCase {
     const char* name;
     bool preciseTiming;
     const char* timingCheck;
-    const char* afterTheSettings; // between the precise-timing line and the column titles
+    const char* afterTheSettings; // between the display's lines and the column titles
 };
 
 // Every line of the header keeps its place; the check's summary, when there is one, comes last.
@@ -89,9 +171,13 @@ TEST(RunFileHeaderText, TimingCheckSummaryAfterTheSettings) {
         RunFileHeader header = SampleHeader();
         header.PreciseTiming = preciseTiming;
         header.TimingCheck = timingCheck;
-        EXPECT_EQ(RunFileHeaderText(header), std::string(SampleSettingsLines) +
-                                                 (preciseTiming ? "1" : "0") + "\n" +
-                                                 afterTheSettings + ColumnTitles);
+        const std::string text = RunFileHeaderText(header);
+        EXPECT_TRUE(
+            text.starts_with(std::string(SampleSettingsLines) + (preciseTiming ? "1" : "0") + "\n"))
+            << text;
+        EXPECT_TRUE(
+            text.ends_with(std::string("# compositor\tNA\n") + afterTheSettings + ColumnTitles))
+            << text;
     }
 }
 
@@ -120,16 +206,75 @@ TEST(FileNameTime, DateAndTimeWithLeadingZeros) {
 
 struct LineCase {
     RecordedMeasurement measurement;
-    const char* expected;
+    std::string expected;
 };
 
+using std::chrono::microseconds;
+using std::chrono::nanoseconds;
+constexpr auto Fused = ResponseStampSource::ServerTimeFused;
+constexpr auto Handler = ResponseStampSource::HandlerClock;
+
+// The timing of a classic trial whose tick came 12.5 ms after the due moment.
+const TrialTiming Polled{OnsetWithoutFrame(nanoseconds(0), OnsetSource::ClassicPoll),
+                         microseconds(12'500), Handler, Handler};
+constexpr const char* PolledFields =
+    "\tclassic_poll\tNA\tNA\t12.500\tNA\tNA\thandler_clock\thandler_clock";
+
 const std::vector<LineCase> LineCases{
-    {{1, 253.123, 120.5, 2345, 0}, "1\t253.123\t120.500\t2345\t0\n"},
-    {{2, 300.0, 0.25, 1000, 3}, "2\t300.000\t0.250\t1000\t3\n"},
-    {{3, 0.0, 0.0, 0, 0}, "3\t0.000\t0.000\t0\t0\n"},
+    {{1, 253.123, 120.5, 2345, 0, Polled},
+     std::string("1\t253.123\t120.500\t2345\t0") + PolledFields + "\n"},
+    {{2, 300.0, 0.25, 1000, 3, Polled},
+     std::string("2\t300.000\t0.250\t1000\t3") + PolledFields + "\n"},
+    {{3, 0.0, 0.0, 0, 0, Polled}, std::string("3\t0.000\t0.000\t0\t0") + PolledFields + "\n"},
     // A time rounded to microseconds may lie a hair off its three decimals.
-    {{4, 253.12299999999999, 99.99950000001, 999999, 12}, "4\t253.123\t100.000\t999999\t12\n"},
-    {{1000, 12345.678, 1.001, 100000, 1}, "1000\t12345.678\t1.001\t100000\t1\n"},
+    {{4, 253.12299999999999, 99.99950000001, 999999, 12, Polled},
+     std::string("4\t253.123\t100.000\t999999\t12") + PolledFields + "\n"},
+    {{1000, 12345.678, 1.001, 100000, 1, Polled},
+     std::string("1000\t12345.678\t1.001\t100000\t1") + PolledFields + "\n"},
+    // A flip on the frame asked for, its stamp a whole microsecond.
+    {{5,
+      250.0,
+      120.0,
+      1500,
+      0,
+      {{.Onset = nanoseconds(0),
+        .Source = OnsetSource::PresentedFrame,
+        .FrameCounter = 98'765,
+        .FrameStamp = microseconds(3'600'016'667),
+        .FrameMissed = false,
+        .Copied = false},
+       microseconds(16'667),
+       Fused,
+       Fused}},
+     "5\t250.000\t120.000\t1500\t0\tpresented_frame\t98765\t3600016667\t16.667\t0\t0\t"
+     "server_time_fused\tserver_time_fused\n"},
+    // A copy a frame late, the release fused, the press not.
+    {{6,
+      250.0,
+      120.0,
+      1500,
+      0,
+      {{.Onset = nanoseconds(0),
+        .Source = OnsetSource::PresentedFrame,
+        .FrameCounter = 0,
+        .FrameStamp = microseconds(0),
+        .FrameMissed = true,
+        .Copied = true},
+       nanoseconds(33'333'499),
+       Fused,
+       Handler}},
+     "6\t250.000\t120.000\t1500\t0\tpresented_frame\t0\t0\t33.333\t1\t1\t"
+     "server_time_fused\thandler_clock\n"},
+    // The fallback knows no frame; an onset before the due moment shows as a negative lateness.
+    {{7,
+      250.0,
+      120.0,
+      1500,
+      2,
+      {OnsetWithoutFrame(nanoseconds(0), OnsetSource::Fallback), microseconds(-250), Handler,
+       Fused}},
+     "7\t250.000\t120.000\t1500\t2\tfallback\tNA\tNA\t-0.250\tNA\tNA\thandler_clock\t"
+     "server_time_fused\n"},
 };
 
 TEST(RunFileLine, TabSeparatedWithThreeDecimals) {

@@ -29,7 +29,7 @@ RunFileHeader Header(std::string participant = "P012") {
 }
 
 RecordedMeasurement Row(std::int32_t number) {
-    return {number, 250.0 + number, 120.0 + number, 1000 + number, number % 2};
+    return {number, 250.0 + number, 120.0 + number, 1000 + number, number % 2, {}};
 }
 
 std::string Lines(std::int32_t count) {

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .Delays(1000, 10000)
                     .Switches(true, true, true, false)
                     .Runs(true, "")
-                    .PreciseTiming(false)
+                    .PreciseTiming(true)
                     .Color(0xFFFFFF)},
         LoadRow{"HexadecimalAfterDollar", Kelvora("number_of_measurements=$1F\r\n"),
                 Defaults.Count(31)},
@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                 Kelvora("save_runs=1\r\nruns_folder=\"  /data/k runs \"\r\n"),
                 Defaults.Runs(true, "  /data/k runs ")},
         LoadRow{"PreciseTimingOn", Kelvora("precise_timing=1\r\n"), Defaults.PreciseTiming(true)},
-        LoadRow{"PreciseTimingSpelledOutIsOff", Kelvora("precise_timing=yes\r\n"), Defaults},
+        LoadRow{"PreciseTimingOffKeepsTheClassicTiming", Kelvora("precise_timing=0\r\n"),
+                Defaults.PreciseTiming(false)},
+        LoadRow{"PreciseTimingSpelledOutIsOff", Kelvora("precise_timing=yes\r\n"),
+                Defaults.PreciseTiming(false)},
         LoadRow{"PreciseTimingEmptyKeepsItsDefault", Kelvora("precise_timing=\r\n"), Defaults},
         LoadRow{"CountOfZeroAccepted", Kelvora("number_of_measurements=0\r\n"), Defaults.Count(0)},
         LoadRow{"CountUpperBoundAccepted", Kelvora("number_of_measurements=10000\r\n"),

@@ -64,11 +64,41 @@ bool HasXwaylandExtension(const TimingMeasurements& m) {
                                   "XWAYLAND") != m.XServer->Extensions.end();
 }
 
+void ReadScreens(TimingMeasurements& m, QWindow* window, bool x11) {
+    QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        m.ClaimedRefreshHz = screen->refreshRate();
+    }
+    if (window != nullptr) {
+        m.DevicePixelRatio = window->devicePixelRatio();
+    }
+    m.ScreenCount = static_cast<int>(QGuiApplication::screens().size());
+    m.Session = ClassifySession(QGuiApplication::platformName().toStdString(),
+                                !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && x11,
+                                HasXwaylandExtension(m));
+}
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 } // namespace
+
+TimingMeasurements ReadDisplayFacts(QWindow* window) {
+    TimingMeasurements m;
+#ifdef KELVORA_X11_PRESENT
+    if (OnX11()) {
+        m.CompositorRunning = ReadCompositorRunning();
+        m.XServer = ReadXServerFacts();
+    }
+#endif
+    ReadScreens(m, window, OnX11());
+    return m;
+}
 
 std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingParts preciseTiming) {
     std::vector<TimingReader> readers;
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    const bool x11 = OnX11();
 #ifdef KELVORA_X11_PRESENT
     if (x11) {
         readers.push_back({"Reading the display's frames", true,
@@ -87,22 +117,10 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
              }});
     }
 #endif
-    readers.push_back(
-        {"Looking at the screens", false,
-         [window, x11](TimingMeasurements& m, const std::atomic<bool>&) {
-             QScreen* screen =
-                 window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
-             if (screen != nullptr) {
-                 m.ClaimedRefreshHz = screen->refreshRate();
-             }
-             if (window != nullptr) {
-                 m.DevicePixelRatio = window->devicePixelRatio();
-             }
-             m.ScreenCount = static_cast<int>(QGuiApplication::screens().size());
-             m.Session = ClassifySession(QGuiApplication::platformName().toStdString(),
-                                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && x11,
-                                         HasXwaylandExtension(m));
-         }});
+    readers.push_back({"Looking at the screens", false,
+                       [window, x11](TimingMeasurements& m, const std::atomic<bool>&) {
+                           ReadScreens(m, window, x11);
+                       }});
     readers.push_back(
         {"Reading the clock", true, [](TimingMeasurements& m, const std::atomic<bool>& cancelled) {
              m.ClockResolution = MonotonicClockResolution();

@@ -25,6 +25,10 @@ struct TimingReader {
 // Everything the check reads from this system, for the window the experiment shows in.
 std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingParts preciseTiming);
 
+// What the check tells about the display the window shows on, read at once on this thread: the
+// session, the X server, the claimed refresh rate, the screens and a compositor.
+TimingMeasurements ReadDisplayFacts(QWindow* window);
+
 // Runs the readers one after the other with the event loop turning; none when cancelled.
 // Progress is told before each reader: its index and title.
 std::optional<TimingMeasurements>

@@ -243,11 +243,11 @@ void X11PresentPresenter::Completed(const xcb_present_complete_notify_event_t& e
 }
 
 void X11PresentPresenter::FrameGridRead(const FrameSample& frame) {
-    const std::uint64_t target = TargetFrame(grid_.Anchor().value_or(frame), grid_.Period(), due_);
+    targetFrame_ = TargetFrame(grid_.Anchor().value_or(frame), grid_.Period(), due_);
     frameSerial_ = ++serial_;
     xcb_present_pixmap(connection_.get(), window_, pixmap_, frameSerial_, XCB_NONE, XCB_NONE,
                        frameX_, frameY_, XCB_NONE, XCB_NONE, XCB_NONE, XCB_PRESENT_OPTION_NONE,
-                       target, 0, 0, 0, nullptr);
+                       targetFrame_, 0, 0, 0, nullptr);
     FreeFrame();
     xcb_flush(connection_.get());
     stage_ = Stage::AwaitingFrame;
@@ -257,14 +257,21 @@ void X11PresentPresenter::FrameShown(const xcb_present_complete_notify_event_t& 
     overdueTimer_.stop();
     stage_ = Stage::Idle;
     last_ = Presentation{{FromMicroseconds(event.ust), event.msc}, event.mode};
-    surface_.Presented(last_->Frame.Ust);
+    surface_.Presented({
+        .Onset = last_->Frame.Ust,
+        .Source = OnsetSource::PresentedFrame,
+        .FrameCounter = event.msc,
+        .FrameStamp = std::chrono::microseconds(static_cast<std::int64_t>(event.ust)),
+        .FrameMissed = event.msc > targetFrame_,
+        .Copied = event.mode != XCB_PRESENT_COMPLETE_MODE_FLIP,
+    });
 }
 
 // A broken connection or no window to present to: the circle is painted at the due moment and
 // the clock read after it.
 void X11PresentPresenter::ShowWithoutPresent() {
     surface_.ShowStimulusNow();
-    surface_.Presented(clock_.Now());
+    surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
 }
 
 } // namespace kelvora

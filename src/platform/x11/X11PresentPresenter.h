@@ -82,6 +82,8 @@ private:
     std::uint32_t serial_ = 0;
     std::uint32_t gridSerial_ = 0;
     std::uint32_t frameSerial_ = 0;
+    // The frame the presentation asked for.
+    std::uint64_t targetFrame_ = 0;
     // A presentation cancelled after it was sent; the screen may show its circle.
     std::uint32_t cancelledFrameSerial_ = 0;
     // The grid is read once more this many frames after the first reading, for the period.

@@ -1,0 +1,53 @@
+#include "RunFileText.h"
+
+#include <sstream>
+
+namespace kelvora::e2e {
+namespace {
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream text(line);
+    for (std::string field; std::getline(text, field, '\t');) {
+        fields.push_back(field);
+    }
+    // getline drops an empty last field.
+    if (line.ends_with('\t')) {
+        fields.emplace_back();
+    }
+    return fields;
+}
+
+} // namespace
+
+std::optional<RunFileText> ParseRunFileText(const std::string& text) {
+    RunFileText file;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("# ")) {
+            if (!file.titles.empty()) {
+                return std::nullopt;
+            }
+            const std::size_t tab = line.find('\t');
+            if (tab != std::string::npos) {
+                file.header[line.substr(2, tab - 2)] = line.substr(tab + 1);
+            }
+            continue;
+        }
+        const std::vector<std::string> fields = Fields(line);
+        if (file.titles.empty()) {
+            file.titles = fields;
+            continue;
+        }
+        if (fields.size() != file.titles.size()) {
+            return std::nullopt;
+        }
+        std::map<std::string, std::string>& row = file.rows.emplace_back();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            row[file.titles[i]] = fields[i];
+        }
+    }
+    return file;
+}
+
+} // namespace kelvora::e2e

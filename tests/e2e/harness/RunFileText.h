@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvora::e2e {
+
+// A run file as the program writes it: '#' lines of a name, a tab and a value (the first names
+// the program), then a line of column titles and one tab-separated line per measurement.
+struct RunFileText {
+    std::map<std::string, std::string> header;
+    std::vector<std::string> titles;
+    // Each measurement's fields by their column titles.
+    std::vector<std::map<std::string, std::string>> rows;
+};
+
+// Nothing when the text has another shape: a comment line after the titles, or a line with
+// another number of fields than the titles.
+std::optional<RunFileText> ParseRunFileText(const std::string& text);
+
+} // namespace kelvora::e2e
