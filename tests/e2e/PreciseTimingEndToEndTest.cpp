@@ -2,8 +2,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,23 +46,28 @@ struct ModeRow {
     bool timed;
 };
 
-class PreciseTimingEndToEnd : public testing::TestWithParam<ModeRow> {
+void PrintTo(const ModeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PreciseTimingEndToEnd : public testing::TestWithParam<std::tuple<DisplayServer, ModeRow>> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("PreciseTiming_" + GetParam().name);
+        const auto& [server, row] = GetParam();
+        artifacts_ = Options().artifacts / ("PreciseTiming_" + Name(server) + "_" + row.name);
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
-        session_ = std::make_unique<XServerSession>(artifacts_);
+        session_ = std::make_unique<XServerSession>(server, artifacts_);
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},
                                                {"delay_for_stimulus_showup_end", "700"},
-                                               {"precise_timing", GetParam().preciseTiming}});
+                                               {"precise_timing", row.preciseTiming}});
         app_ =
             std::make_unique<KelvoraApp>(*session_, KelvoraApp::Launch{Options().program,
                                                                        configHome_.Path(),
                                                                        artifacts_ / "kelvora.log",
                                                                        {},
-                                                                       GetParam().environment});
+                                                                       row.environment});
         observer_ = std::make_unique<PresentObserver>(session_->DisplayName(), app_->Window());
     }
 
@@ -81,7 +88,7 @@ protected:
 };
 
 TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
-    const ModeRow& row = GetParam();
+    const ModeRow& row = std::get<1>(GetParam());
     ASSERT_TRUE(observer_->Available()) << "the X server has no Present extension";
     const auto gridStart = observer_->Frame(0, FrameTimeout);
     ASSERT_TRUE(gridStart) << "no frame report";
@@ -144,11 +151,17 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PreciseTimingEndToEnd,
-    testing::Values(
-        ModeRow{"PresentedAtAFrame", "1", {}, true, true},
-        ModeRow{"FallbackWithoutPresent", "1", {{"KELVORA_TEST_HIDE_PRESENT", "1"}}, false, true},
-        ModeRow{"OffPresentsNothing", "0", {}, false, false}),
-    [](const testing::TestParamInfo<ModeRow>& info) { return info.param.name; });
+    testing::Combine(testing::ValuesIn(AllDisplayServers),
+                     testing::Values(ModeRow{"PresentedAtAFrame", "1", {}, true, true},
+                                     ModeRow{"FallbackWithoutPresent",
+                                             "1",
+                                             {{"KELVORA_TEST_HIDE_PRESENT", "1"}},
+                                             false,
+                                             true},
+                                     ModeRow{"OffPresentsNothing", "0", {}, false, false})),
+    [](const testing::TestParamInfo<std::tuple<DisplayServer, ModeRow>>& info) {
+        return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 } // namespace
 } // namespace kelvora::e2e

@@ -118,6 +118,21 @@ std::optional<WindowId> XDriver::FindClientWindow(const std::string& title) {
     return best;
 }
 
+std::optional<WindowId> XDriver::FindDialog(WindowId owner, const std::string& title) {
+    for (const unsigned long window :
+         WindowListProperty(display_, root_, InternAtom("_NET_CLIENT_LIST"))) {
+        XWindowAttributes attributes{};
+        Window transientFor = 0;
+        if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable &&
+            XGetTransientForHint(display_, window, &transientFor) != 0 && transientFor == owner &&
+            WindowTitle(window) == title) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
 bool XDriver::IsMaximised(WindowId window) {
     const auto states = WindowListProperty(display_, window, InternAtom("_NET_WM_STATE"));
     const auto has = [&states](unsigned long atom) {

@@ -27,6 +27,9 @@ public:
 
     // The largest mapped top-level client with this title; Qt also maps small helper windows.
     std::optional<WindowId> FindClientWindow(const std::string& title);
+    // A mapped top-level client with this title that belongs to the owner (WM_TRANSIENT_FOR), as
+    // a dialog does; its title may be the owner's.
+    std::optional<WindowId> FindDialog(WindowId owner, const std::string& title);
     bool IsMaximised(WindowId window);
     bool IsFullScreen(WindowId window);
     bool WindowExists(WindowId window);
