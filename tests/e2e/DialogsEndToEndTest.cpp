@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,19 +72,27 @@ struct DialogCase {
     std::function<void(DialogsEndToEnd&)> open;
 };
 
-class DialogsEndToEnd : public testing::TestWithParam<std::tuple<DisplayServer, DialogCase>> {
+using DialogParam = std::tuple<DisplayServer, WindowManager, DialogCase>;
+
+class DialogsEndToEnd : public testing::TestWithParam<DialogParam> {
 public:
     KelvoraApp& App() { return *app_; }
     XDriver& Driver() { return session_->Driver(); }
 
 protected:
     void SetUp() override {
-        const auto& [server, dialog] = GetParam();
-        artifacts_ = Options().artifacts / ("Dialogs_" + Name(server) + "_" + dialog.name);
+        const auto& [server, windowManager, dialog] = GetParam();
+        artifacts_ = Options().artifacts /
+                     ("Dialogs_" + Name(server) + "_" + Name(windowManager) + "_" + dialog.name);
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
-        session_ = std::make_unique<XServerSession>(server, artifacts_);
-        WriteSettingsFile(configHome_.Path(), dialog.settings);
+        session_ = std::make_unique<XServerSession>(server, artifacts_, std::vector<std::string>{},
+                                                    windowManager);
+        // Unmanaged, the window keeps its design size, where the start text would run through
+        // the places the harness finds the page by.
+        SettingsEntries settings = dialog.settings;
+        settings.emplace_back("show_instructions", "0");
+        WriteSettingsFile(configHome_.Path(), settings);
         app_ = std::make_unique<KelvoraApp>(
             *session_,
             KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
@@ -105,7 +114,7 @@ void PrintTo(const DialogCase& dialog, std::ostream* out) {
 }
 
 TEST_P(DialogsEndToEnd, DialogDrawsItsText) {
-    const DialogCase& dialog = std::get<1>(GetParam());
+    const DialogCase& dialog = std::get<2>(GetParam());
     dialog.open(*this);
     if (HasFatalFailure()) {
         return;
@@ -170,12 +179,15 @@ const DialogCase DialogCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, DialogsEndToEnd,
-    testing::Combine(testing::ValuesIn(AllDisplayServers), testing::ValuesIn(DialogCases)),
-    [](const testing::TestParamInfo<std::tuple<DisplayServer, DialogCase>>& info) {
-        return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd,
+                         testing::Combine(testing::ValuesIn(AllDisplayServers),
+                                          testing::ValuesIn(AllWindowManagers),
+                                          testing::ValuesIn(DialogCases)),
+                         [](const testing::TestParamInfo<DialogParam>& info) {
+                             return Name(std::get<0>(info.param)) + "_" +
+                                    Name(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param).name;
+                         });
 
 } // namespace
 } // namespace kelvora::e2e

@@ -82,8 +82,17 @@ std::ostream& operator<<(std::ostream& out, DisplayServer server) {
     return out << Name(server);
 }
 
+std::string Name(WindowManager windowManager) {
+    return windowManager == WindowManager::Openbox ? "Openbox" : "NoWindowManager";
+}
+
+std::ostream& operator<<(std::ostream& out, WindowManager windowManager) {
+    return out << Name(windowManager);
+}
+
 XServerSession::XServerSession(DisplayServer server, const std::filesystem::path& logFolder,
-                               const std::vector<std::string>& serverOptions)
+                               const std::vector<std::string>& serverOptions,
+                               WindowManager windowManager)
     : kind_(server) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -105,6 +114,9 @@ XServerSession::XServerSession(DisplayServer server, const std::filesystem::path
     }
     close(pipeEnds[0]);
     driver_ = std::make_unique<XDriver>(displayName_);
+    if (windowManager == WindowManager::None) {
+        return;
+    }
 
     windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
         {"openbox", "--sm-disable", "--config-file", WriteWindowManagerConfig(logFolder).string()},

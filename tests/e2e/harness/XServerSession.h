@@ -22,14 +22,24 @@ inline constexpr std::array AllDisplayServers{DisplayServer::Xvfb, DisplayServer
 std::string Name(DisplayServer server);
 std::ostream& operator<<(std::ostream& out, DisplayServer server);
 
-// A private X server on the first free display, with openbox as window manager, so that windows
-// are really maximised and activated. Ends both when destroyed.
+// Openbox really maximises and activates windows; without a window manager they keep the place
+// and size the program gives them, and the keyboard follows the pointer.
+enum class WindowManager { Openbox, None };
+
+inline constexpr std::array AllWindowManagers{WindowManager::Openbox, WindowManager::None};
+
+std::string Name(WindowManager windowManager);
+std::ostream& operator<<(std::ostream& out, WindowManager windowManager);
+
+// A private X server on the first free display, with its window manager. Ends both when
+// destroyed.
 class XServerSession {
 public:
     // Logs of the server and the window manager go into this folder; the server options are
     // added to the server's command line (such as Xvfb's -fakescreenfps 120).
     XServerSession(DisplayServer server, const std::filesystem::path& logFolder,
-                   const std::vector<std::string>& serverOptions = {});
+                   const std::vector<std::string>& serverOptions = {},
+                   WindowManager windowManager = WindowManager::Openbox);
     ~XServerSession();
     XServerSession(const XServerSession&) = delete;
     XServerSession& operator=(const XServerSession&) = delete;
