@@ -26,39 +26,53 @@ using namespace std::chrono_literals;
 constexpr auto DialogTimeout = 30s;
 constexpr auto DrawTimeout = 5s;
 
-// The toolkit's dialogs draw dark text on a light face. A window left undrawn shows black, one
-// cleared but not drawn a single colour: neither has both.
+// The toolkit's dialogs draw dark text on a light face. A window left undrawn shows black, or
+// what lay beneath it on a server that keeps no background; one cleared but not drawn shows a
+// single colour. None of them has both, in place of what was there before.
 constexpr std::uint8_t LightLevel = 200;
 constexpr std::uint8_t DarkLevel = 80;
 constexpr double LeastLightShare = 0.5;
 constexpr std::size_t LeastTextPixels = 100;
+constexpr double LeastChangedShare = 0.25;
 
 struct FaceCount {
     std::size_t light = 0;
     std::size_t dark = 0;
+    std::size_t changed = 0;
     std::size_t all = 0;
 };
 
-FaceCount CountFace(const Image& image) {
+// The dialog's area now and the same area of the screen before the dialog came.
+FaceCount CountFace(const Image& dialog, const Image& screenBefore, const Rect& area) {
     FaceCount count;
-    for (const Rgb& pixel : image.pixels) {
-        const std::uint8_t lowest = std::min({pixel.red, pixel.green, pixel.blue});
-        const std::uint8_t highest = std::max({pixel.red, pixel.green, pixel.blue});
-        count.light += lowest >= LightLevel ? 1 : 0;
-        count.dark += highest <= DarkLevel ? 1 : 0;
+    for (int y = 0; y < dialog.height; ++y) {
+        for (int x = 0; x < dialog.width; ++x) {
+            const Rgb& pixel = dialog.At(x, y);
+            const std::uint8_t lowest = std::min({pixel.red, pixel.green, pixel.blue});
+            const std::uint8_t highest = std::max({pixel.red, pixel.green, pixel.blue});
+            count.light += lowest >= LightLevel ? 1 : 0;
+            count.dark += highest <= DarkLevel ? 1 : 0;
+            const int screenX = area.x + x;
+            const int screenY = area.y + y;
+            const bool covered = screenX >= 0 && screenX < screenBefore.width && screenY >= 0 &&
+                                 screenY < screenBefore.height;
+            count.changed += !covered || screenBefore.At(screenX, screenY) != pixel ? 1 : 0;
+        }
     }
-    count.all = image.pixels.size();
+    count.all = dialog.pixels.size();
     return count;
 }
 
 bool ShowsText(const FaceCount& count) {
-    return static_cast<double>(count.light) >= LeastLightShare * static_cast<double>(count.all) &&
-           count.dark >= LeastTextPixels;
+    const auto all = static_cast<double>(count.all);
+    return static_cast<double>(count.light) >= LeastLightShare * all &&
+           count.dark >= LeastTextPixels &&
+           static_cast<double>(count.changed) >= LeastChangedShare * all;
 }
 
 std::ostream& operator<<(std::ostream& out, const FaceCount& count) {
     return out << count.light << " light and " << count.dark << " dark of " << count.all
-               << " pixels";
+               << " pixels, " << count.changed << " of them changed";
 }
 
 class DialogsEndToEnd;
@@ -68,8 +82,9 @@ struct DialogCase {
     // The dialog's title as the window manager sees it.
     std::string title;
     SettingsEntries settings;
-    // Brings the dialog up from the freshly started program.
-    std::function<void(DialogsEndToEnd&)> open;
+    // Leads the freshly started program up to the dialog, then brings it up.
+    std::function<void(DialogsEndToEnd&)> prepare;
+    std::function<void(DialogsEndToEnd&)> bringUp;
 };
 
 using DialogParam = std::tuple<DisplayServer, WindowManager, DialogCase>;
@@ -115,10 +130,12 @@ void PrintTo(const DialogCase& dialog, std::ostream* out) {
 
 TEST_P(DialogsEndToEnd, DialogDrawsItsText) {
     const DialogCase& dialog = std::get<2>(GetParam());
-    dialog.open(*this);
+    dialog.prepare(*this);
     if (HasFatalFailure()) {
         return;
     }
+    const Image before = Driver().Capture(Driver().ScreenGeometry());
+    dialog.bringUp(*this);
     std::optional<WindowId> window;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = Driver().FindDialog(App().Window(), dialog.title)).has_value(); },
@@ -127,7 +144,8 @@ TEST_P(DialogsEndToEnd, DialogDrawsItsText) {
     FaceCount face;
     const bool drawn = WaitFor(
         [&] {
-            face = CountFace(Driver().Capture(Driver().ClientGeometry(*window)));
+            const Rect area = Driver().ClientGeometry(*window);
+            face = CountFace(Driver().Capture(area), before, area);
             return ShowsText(face);
         },
         DrawTimeout, 100ms);
@@ -144,12 +162,20 @@ void RunOneTrial(DialogsEndToEnd& test) {
     test.App().PressRight();
 }
 
+void OpenAboutPage(DialogsEndToEnd& test) {
+    test.App().OpenPage(Page::About);
+}
+
+void CheckTiming(DialogsEndToEnd& test) {
+    test.Driver().TapKey("t", {"Alt_L"});
+}
+
 const DialogCase DialogCases[] = {
     {"OptionsRefusal",
      "Kelvora",
      {},
+     [](DialogsEndToEnd& test) { test.App().OpenPage(Page::Options); },
      [](DialogsEndToEnd& test) {
-         test.App().OpenPage(Page::Options);
          test.App().ReplaceEditText(NumberOfMeasurementsEditPlace, "5000");
      }},
     {"CloseQuestion",
@@ -158,25 +184,13 @@ const DialogCase DialogCases[] = {
       {"delay_for_stimulus_showup_start", "300"},
       {"delay_for_stimulus_showup_end", "700"},
       {"save_runs", "0"}},
+     RunOneTrial,
      [](DialogsEndToEnd& test) {
-         RunOneTrial(test);
          test.Driver().RequestClose(test.App().Window());
      }},
     // The check reads for several seconds while its progress shows.
-    {"TimingCheckProgress",
-     "Check timing \u2014 Kelvora",
-     {},
-     [](DialogsEndToEnd& test) {
-         test.App().OpenPage(Page::About);
-         test.Driver().TapKey("t", {"Alt_L"});
-     }},
-    {"TimingReport",
-     "Timing check \u2014 Kelvora",
-     {},
-     [](DialogsEndToEnd& test) {
-         test.App().OpenPage(Page::About);
-         test.Driver().TapKey("t", {"Alt_L"});
-     }},
+    {"TimingCheckProgress", "Check timing \u2014 Kelvora", {}, OpenAboutPage, CheckTiming},
+    {"TimingReport", "Timing check \u2014 Kelvora", {}, OpenAboutPage, CheckTiming},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd,
