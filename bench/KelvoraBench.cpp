@@ -409,7 +409,7 @@ bool Measure(const BenchOptions& options, const std::filesystem::path& logs, Res
     if (options.framesPerSecond > 0) {
         serverOptions = {"-fakescreenfps", std::to_string(options.framesPerSecond)};
     }
-    e2e::XServerSession session(logs, serverOptions);
+    e2e::XServerSession session(e2e::DisplayServer::Xvfb, logs, serverOptions);
     // Both modes see the same reaction times and pauses.
     std::array<std::mt19937, 2> random{std::mt19937(options.seed), std::mt19937(options.seed)};
     for (int done = 0; done < options.trials; done += TrialsPerLaunch) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ protected:
         artifacts_ = Options().artifacts / info->name();
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
-        session_ = std::make_unique<XServerSession>(artifacts_);
+        session_ = std::make_unique<XServerSession>(Server(), artifacts_);
         // Short delays keep the trials quick; five measurements keep the run open. The classic
         // timing, whose times these tests check; precise timing has tests of its own.
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
@@ -68,6 +69,9 @@ protected:
         app_.reset();
         session_.reset();
     }
+
+    // Tests of what the server does run on each kind.
+    virtual DisplayServer Server() const { return DisplayServer::Xvfb; }
 
     void Launch(std::map<std::string, std::string> environment = {}) {
         app_.reset();
@@ -196,7 +200,11 @@ TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
 
 // A logout, a Ctrl+C in the terminal, a session manager: each closes the window as the window
 // manager does, so that a setting changed on the Options page is saved.
-class ClosedBySignal : public KelvoraEndToEnd, public testing::WithParamInterface<int> {};
+class ClosedBySignal : public KelvoraEndToEnd,
+                       public testing::WithParamInterface<std::tuple<DisplayServer, int>> {
+protected:
+    DisplayServer Server() const override { return std::get<0>(GetParam()); }
+};
 
 TEST_P(ClosedBySignal, SavesTheSettingsAndEndsWithStatusZero) {
     Launch();
@@ -206,16 +214,25 @@ TEST_P(ClosedBySignal, SavesTheSettingsAndEndsWithStatusZero) {
     ASSERT_EQ(ReadSettingsValue(configHome_.Path(), "number_of_measurements"), "5");
 
     // The raw wait status: 0 is a normal exit with status 0, not a death by the signal.
-    EXPECT_EQ(app_->SendSignal(GetParam(), 10s), std::optional<int>{0});
+    EXPECT_EQ(app_->SendSignal(std::get<1>(GetParam()), 10s), std::optional<int>{0});
     EXPECT_EQ(ReadSettingsValue(configHome_.Path(), "number_of_measurements"), "7");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ClosedBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+INSTANTIATE_TEST_SUITE_P(Signals, ClosedBySignal,
+                         testing::Combine(testing::ValuesIn(AllDisplayServers),
+                                          testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const testing::TestParamInfo<std::tuple<DisplayServer, int>>& info) {
+                             return Name(std::get<0>(info.param)) + "_" +
+                                    sigabbrev_np(std::get<1>(info.param));
                          });
 
-TEST_F(KelvoraEndToEnd, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAlone) {
+// Full screen is the window manager's and the server's work.
+class OnEachServer : public KelvoraEndToEnd, public testing::WithParamInterface<DisplayServer> {
+protected:
+    DisplayServer Server() const override { return GetParam(); }
+};
+
+TEST_P(OnEachServer, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAlone) {
     Launch();
     const Rect screen = session_->Driver().ScreenGeometry();
     const Rect maximised = app_->WindowArea();
@@ -267,7 +284,7 @@ TEST_F(KelvoraEndToEnd, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAl
 
 // The disc's frame is drawn ahead of its moment; a layout that changes meanwhile must not leave
 // part of a disc where the old layout had it.
-TEST_F(KelvoraEndToEnd, FullScreenDuringAPreciseDelayLeavesNoDiscWhereItWasBefore) {
+TEST_P(OnEachServer, FullScreenDuringAPreciseDelayLeavesNoDiscWhereItWasBefore) {
     WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                            {"delay_for_stimulus_showup_start", "3000"},
                                            {"delay_for_stimulus_showup_end", "3000"},
@@ -300,6 +317,11 @@ TEST_F(KelvoraEndToEnd, FullScreenDuringAPreciseDelayLeavesNoDiscWhereItWasBefor
     EXPECT_TRUE(driver.Pixel(belowFullScreenDisc.x, belowFullScreenDisc.y).IsBlack())
         << "part of a disc left on the screen after the trial";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, OnEachServer, testing::ValuesIn(AllDisplayServers),
+                         [](const testing::TestParamInfo<DisplayServer>& info) {
+                             return Name(info.param);
+                         });
 
 TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
     Launch();

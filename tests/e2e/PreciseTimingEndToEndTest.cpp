@@ -4,9 +4,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,23 +56,28 @@ struct ModeRow {
     std::string responseStamps;
 };
 
-class PreciseTimingEndToEnd : public testing::TestWithParam<ModeRow> {
+void PrintTo(const ModeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PreciseTimingEndToEnd : public testing::TestWithParam<std::tuple<DisplayServer, ModeRow>> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("PreciseTiming_" + GetParam().name);
+        const auto& [server, row] = GetParam();
+        artifacts_ = Options().artifacts / ("PreciseTiming_" + Name(server) + "_" + row.name);
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
-        session_ = std::make_unique<XServerSession>(artifacts_);
+        session_ = std::make_unique<XServerSession>(server, artifacts_);
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},
                                                {"delay_for_stimulus_showup_end", "700"},
-                                               {"precise_timing", GetParam().preciseTiming}});
+                                               {"precise_timing", row.preciseTiming}});
         app_ =
             std::make_unique<KelvoraApp>(*session_, KelvoraApp::Launch{Options().program,
                                                                        configHome_.Path(),
                                                                        artifacts_ / "kelvora.log",
                                                                        {},
-                                                                       GetParam().environment});
+                                                                       row.environment});
         observer_ = std::make_unique<PresentObserver>(session_->DisplayName(), app_->Window());
     }
 
@@ -157,7 +164,7 @@ void PreciseTimingEndToEnd::CheckRunFile(const ModeRow& row, const Bracket& pres
 }
 
 TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
-    const ModeRow& row = GetParam();
+    const ModeRow& row = std::get<1>(GetParam());
     ASSERT_TRUE(observer_->Available()) << "the X server has no Present extension";
     const auto gridStart = observer_->Frame(0, FrameTimeout);
     ASSERT_TRUE(gridStart) << "no frame report";
@@ -219,34 +226,36 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     EXPECT_LE(recorded.stimulusMs, ToMilliseconds(released + StampResolution - onset.ust)) << *text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PreciseTimingEndToEnd,
-                         testing::Values(ModeRow{"PresentedAtAFrame",
-                                                 "1",
-                                                 {},
-                                                 true,
-                                                 true,
-                                                 "presented_frame, server_time_fused",
-                                                 "presented_frame",
-                                                 "server_time_fused"},
-                                         ModeRow{"FallbackWithoutPresent",
-                                                 "1",
-                                                 {{"KELVORA_TEST_HIDE_PRESENT", "1"}},
-                                                 false,
-                                                 true,
-                                                 "fallback, server_time_fused",
-                                                 "fallback",
-                                                 "server_time_fused"},
-                                         ModeRow{"OffPresentsNothing",
-                                                 "0",
-                                                 {},
-                                                 false,
-                                                 false,
-                                                 "classic_poll, handler_clock",
-                                                 "classic_poll",
-                                                 "handler_clock"}),
-                         [](const testing::TestParamInfo<ModeRow>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PreciseTimingEndToEnd,
+    testing::Combine(testing::ValuesIn(AllDisplayServers),
+                     testing::Values(ModeRow{"PresentedAtAFrame",
+                                             "1",
+                                             {},
+                                             true,
+                                             true,
+                                             "presented_frame, server_time_fused",
+                                             "presented_frame",
+                                             "server_time_fused"},
+                                     ModeRow{"FallbackWithoutPresent",
+                                             "1",
+                                             {{"KELVORA_TEST_HIDE_PRESENT", "1"}},
+                                             false,
+                                             true,
+                                             "fallback, server_time_fused",
+                                             "fallback",
+                                             "server_time_fused"},
+                                     ModeRow{"OffPresentsNothing",
+                                             "0",
+                                             {},
+                                             false,
+                                             false,
+                                             "classic_poll, handler_clock",
+                                             "classic_poll",
+                                             "handler_clock"})),
+    [](const testing::TestParamInfo<std::tuple<DisplayServer, ModeRow>>& info) {
+        return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 } // namespace
 } // namespace kelvora::e2e

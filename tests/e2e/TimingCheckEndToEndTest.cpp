@@ -25,11 +25,15 @@ using namespace std::chrono_literals;
 
 // The check gives itself 10 s; the rest is a busy shared machine starting and drawing windows.
 constexpr auto CheckTimeout = 30s;
+const std::string VirtualServer = "Xvfb or another virtual X server (The X.Org Foundation)";
 // The toolkit adds the program's name to a dialog's title.
 const std::string ReportTitle = "Timing check \u2014 Kelvora";
 
 struct CheckRow {
     std::string name;
+    DisplayServer server;
+    // How the report names the server.
+    std::string serverNamed;
     std::vector<std::string> serverArguments;
     bool compositor;
     // The simulated frame rate runs on the server's millisecond timer: near, not at, the rate.
@@ -47,7 +51,8 @@ protected:
         artifacts_ = Options().artifacts / ("TimingCheck_" + GetParam().name);
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
-        session_ = std::make_unique<XServerSession>(artifacts_, GetParam().serverArguments);
+        session_ = std::make_unique<XServerSession>(GetParam().server, artifacts_,
+                                                    GetParam().serverArguments);
         if (GetParam().compositor) {
             standIn_ = std::make_unique<CompositorStandIn>(session_->DisplayName());
             ASSERT_TRUE(standIn_->OwnsSelection());
@@ -117,10 +122,14 @@ TEST_P(TimingCheckEndToEnd, ReportTellsWhatThisServerIs) {
     ASSERT_FALSE(report.empty());
     SCOPED_TRACE(report);
 
-    EXPECT_NE(LineOf(report, "X server").find("Xvfb"), std::string::npos);
+    EXPECT_EQ(
+        LineOf(report, "X server").rfind("X server: " + GetParam().serverNamed + " [poor]", 0), 0U);
+    // Neither server has a graphics driver behind its screen, whatever extensions it loads.
     EXPECT_NE(LineOf(report, "Renderer").find("software or none"), std::string::npos);
     EXPECT_NE(LineOf(report, "Full-screen present").find("copy [caution]"), std::string::npos);
+    // Both pace their frames on a timer: the rate is read, a display's refresh is not.
     const std::string frames = LineOf(report, "Display frames");
+    EXPECT_NE(frames.find("(the server's timer) [not measured]"), std::string::npos) << frames;
     std::smatch rate;
     ASSERT_TRUE(std::regex_search(frames, rate, std::regex(R"(\(([0-9.]+) Hz\))"))) << frames;
     const double hz = std::stod(rate[1].str());
@@ -143,9 +152,25 @@ TEST_P(TimingCheckEndToEnd, ReportTellsWhatThisServerIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, TimingCheckEndToEnd,
-    testing::Values(CheckRow{"Xvfb60Hz", {}, false, 55.0, 66.0},
-                    CheckRow{"Xvfb120Hz", {"-fakescreenfps", "120"}, false, 110.0, 131.0},
-                    CheckRow{"CompositorSelectionOwned", {}, true, 55.0, 66.0}),
+    testing::Values(
+        CheckRow{"Xvfb60Hz", DisplayServer::Xvfb, VirtualServer, {}, false, 55.0, 66.0},
+        CheckRow{"Xvfb120Hz",
+                 DisplayServer::Xvfb,
+                 VirtualServer,
+                 {"-fakescreenfps", "120"},
+                 false,
+                 110.0,
+                 131.0},
+        CheckRow{
+            "CompositorSelectionOwned", DisplayServer::Xvfb, VirtualServer, {}, true, 55.0, 66.0},
+        // The dummy driver's screen has no refresh; the server's timer runs at 60 Hz.
+        CheckRow{"XorgDummyDriver",
+                 DisplayServer::Xorg,
+                 "The X.Org Foundation, no graphics driver",
+                 {},
+                 false,
+                 55.0,
+                 66.0}),
     [](const testing::TestParamInfo<CheckRow>& info) { return info.param.name; });
 
 } // namespace

@@ -66,7 +66,7 @@ struct DisplayCase {
 // The mode in force names the onset and the stamps as the rows do; the classic timing takes
 // neither from the platform, whatever it gives.
 TEST(RunFileHeaderText, TimingModeAndDisplay) {
-    const XServerFacts xorg{"The X.Org Foundation", {"Present"}};
+    const XServerFacts xorg{"The X.Org Foundation", {"Present"}, std::nullopt};
     const std::vector<DisplayCase> cases{
         {"PreciseOnX11",
          true,
@@ -101,7 +101,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          false,
          {true, true},
          DisplaySession::Other,
-         XServerFacts{"Vendor\twith\na tab", {}},
+         XServerFacts{"Vendor\twith\na tab", {}, std::nullopt},
          std::nullopt,
          false,
          "0\n# timing_mode\tclassic_poll, handler_clock\n# display_server\tother\n"

@@ -28,6 +28,9 @@ enum class DisplaySession { X11, XWayland, Wayland, Other };
 struct XServerFacts {
     std::string Vendor;
     std::vector<std::string> Extensions;
+    // The graphics drivers that drive its screen (RandR providers); none known when the server
+    // cannot tell. A server with none paces its frames on a timer of its own.
+    std::optional<int> GraphicsDrivers;
 };
 
 // The largest pause seen while reading the clock without rest.

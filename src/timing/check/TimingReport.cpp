@@ -44,6 +44,12 @@ bool HasExtension(const XServerFacts& server, std::string_view name) {
            server.Extensions.end();
 }
 
+// No graphics driver drives the screen (a dummy or virtual one): the server reports frames on a
+// timer of its own, which tells nothing of a display's refresh.
+bool FramesFromATimer(const TimingMeasurements& m) {
+    return m.XServer && m.XServer->GraphicsDrivers == 0;
+}
+
 ReportLine FramesLine(const TimingMeasurements& m) {
     const std::string quantity = "Display frames";
     if (!m.Frames) {
@@ -60,6 +66,12 @@ ReportLine FramesLine(const TimingMeasurements& m) {
                         std::to_string(statistics->Intervals) + " frames; screen claims ";
     const bool claimKnown = m.ClaimedRefreshHz && *m.ClaimedRefreshHz > 0;
     value += claimKnown ? Fixed(*m.ClaimedRefreshHz, 1) + " Hz" : "nothing";
+    if (FramesFromATimer(m)) {
+        return {quantity, value + " (the server's timer)", Verdict::NotMeasured,
+                "No graphics driver shows these frames: the server paces them on a timer of its "
+                "own. A display's refresh and the moment a stimulus shows cannot be measured "
+                "here."};
+    }
     const bool nearClaim =
         claimKnown && std::abs(measuredHz - *m.ClaimedRefreshHz) <= 0.1 * *m.ClaimedRefreshHz;
     if (statistics->SdMs > 1.0) {
@@ -87,6 +99,11 @@ ReportLine MissedFramesLine(const TimingMeasurements& m) {
     }
     const std::string value = std::to_string(statistics->Missed) + " of " +
                               std::to_string(statistics->Intervals + statistics->Missed);
+    if (FramesFromATimer(m)) {
+        return {quantity, value, Verdict::NotMeasured,
+                "Frames paced by the server's timer say nothing of a display's missed "
+                "refreshes."};
+    }
     if (statistics->Missed == 0) {
         return {quantity, value, Verdict::Good, "No frame came late while the check ran."};
     }
@@ -173,6 +190,12 @@ ReportLine XServerLine(const TimingMeasurements& m) {
                 "The screen is simulated: its frames and inputs are not those of a real display. "
                 "Use it for tests only."};
     }
+    if (m.XServer->GraphicsDrivers == 0) {
+        return {quantity, m.XServer->Vendor + ", no graphics driver", Verdict::Poor,
+                "A real X server, but no graphics driver shows its screen (a dummy or frame "
+                "buffer driver): input event times are the server's own, frame times are not a "
+                "display's. Use it for tests only."};
+    }
     return {quantity, m.XServer->Vendor, Verdict::Good, "A real X server drives the screen."};
 }
 
@@ -181,7 +204,9 @@ ReportLine RendererLine(const TimingMeasurements& m) {
     if (!m.XServer) {
         return NotMeasured(quantity, "No X server to ask about direct rendering.");
     }
-    if (HasExtension(*m.XServer, "DRI3") || HasExtension(*m.XServer, "DRI2")) {
+    // The extensions load with the server, whether or not a driver stands behind them.
+    if (m.XServer->GraphicsDrivers != 0 &&
+        (HasExtension(*m.XServer, "DRI3") || HasExtension(*m.XServer, "DRI2"))) {
         return {quantity, HasExtension(*m.XServer, "DRI3") ? "direct (DRI3)" : "direct (DRI2)",
                 Verdict::Good, "A graphics driver draws and shows the frames."};
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,22 +12,44 @@
 
 namespace kelvora::e2e {
 
-// A private X server (Xvfb on the first free display) with openbox as window manager, so that
-// windows are really maximised and activated. Ends both when destroyed.
+// The X servers a session can run. Xvfb keeps its screen in memory and simulates its frames;
+// X.Org runs with the dummy video driver, so it needs no graphics card, only root.
+enum class DisplayServer { Xvfb, Xorg };
+
+inline constexpr std::array AllDisplayServers{DisplayServer::Xvfb, DisplayServer::Xorg};
+
+// For test names and messages.
+std::string Name(DisplayServer server);
+std::ostream& operator<<(std::ostream& out, DisplayServer server);
+
+// Openbox really maximises and activates windows; without a window manager they keep the place
+// and size the program gives them, and the keyboard follows the pointer.
+enum class WindowManager { Openbox, None };
+
+inline constexpr std::array AllWindowManagers{WindowManager::Openbox, WindowManager::None};
+
+std::string Name(WindowManager windowManager);
+std::ostream& operator<<(std::ostream& out, WindowManager windowManager);
+
+// A private X server on the first free display, with its window manager. Ends both when
+// destroyed.
 class XServerSession {
 public:
     // Logs of the server and the window manager go into this folder; the server options are
-    // added to Xvfb's command line (such as -fakescreenfps 120).
-    explicit XServerSession(const std::filesystem::path& logFolder,
-                            const std::vector<std::string>& serverOptions = {});
+    // added to the server's command line (such as Xvfb's -fakescreenfps 120).
+    XServerSession(DisplayServer server, const std::filesystem::path& logFolder,
+                   const std::vector<std::string>& serverOptions = {},
+                   WindowManager windowManager = WindowManager::Openbox);
     ~XServerSession();
     XServerSession(const XServerSession&) = delete;
     XServerSession& operator=(const XServerSession&) = delete;
 
+    DisplayServer Server() const { return kind_; }
     const std::string& DisplayName() const { return displayName_; }
     XDriver& Driver() { return *driver_; }
 
 private:
+    DisplayServer kind_;
     std::unique_ptr<ChildProcess> server_;
     std::string displayName_;
     std::unique_ptr<XDriver> driver_;

@@ -99,11 +99,28 @@ std::string XDriver::WindowTitle(WindowId window) {
     return title;
 }
 
+std::vector<WindowId> XDriver::ClientWindows() {
+    if (WindowManagerRunning()) {
+        return WindowListProperty(display_, root_, InternAtom("_NET_CLIENT_LIST"));
+    }
+    // Without a window manager every client's window is a child of the root.
+    std::vector<WindowId> windows;
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) != 0 &&
+        children != nullptr) {
+        windows.assign(children, children + count);
+        XFree(children);
+    }
+    return windows;
+}
+
 std::optional<WindowId> XDriver::FindClientWindow(const std::string& title) {
     std::optional<WindowId> best;
     long bestArea = 0;
-    for (const unsigned long window :
-         WindowListProperty(display_, root_, InternAtom("_NET_CLIENT_LIST"))) {
+    for (const unsigned long window : ClientWindows()) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, window, &attributes) == 0 ||
             attributes.map_state != IsViewable || WindowTitle(window) != title) {
@@ -116,6 +133,20 @@ std::optional<WindowId> XDriver::FindClientWindow(const std::string& title) {
         }
     }
     return best;
+}
+
+std::optional<WindowId> XDriver::FindDialog(WindowId owner, const std::string& title) {
+    for (const unsigned long window : ClientWindows()) {
+        XWindowAttributes attributes{};
+        Window transientFor = 0;
+        if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable &&
+            XGetTransientForHint(display_, window, &transientFor) != 0 && transientFor == owner &&
+            WindowTitle(window) == title) {
+            return window;
+        }
+    }
+    return std::nullopt;
 }
 
 bool XDriver::IsMaximised(WindowId window) {
@@ -151,6 +182,19 @@ Rect XDriver::ClientGeometry(WindowId window) {
 }
 
 void XDriver::RequestClose(WindowId window) {
+    if (!WindowManagerRunning()) {
+        // What a window manager's close button sends on.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = InternAtom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(InternAtom("WM_DELETE_WINDOW"));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XSync(display_, False);
+        return;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -25,14 +25,20 @@ public:
     XDriver(const XDriver&) = delete;
     XDriver& operator=(const XDriver&) = delete;
 
+    // The top-level clients: the window manager's list, or the root's children without one.
+    std::vector<WindowId> ClientWindows();
     // The largest mapped top-level client with this title; Qt also maps small helper windows.
     std::optional<WindowId> FindClientWindow(const std::string& title);
+    // A mapped top-level client with this title that belongs to the owner (WM_TRANSIENT_FOR), as
+    // a dialog does; its title may be the owner's.
+    std::optional<WindowId> FindDialog(WindowId owner, const std::string& title);
     bool IsMaximised(WindowId window);
     bool IsFullScreen(WindowId window);
     bool WindowExists(WindowId window);
     // The client area in root coordinates.
     Rect ClientGeometry(WindowId window);
-    // Asks the window manager to close the window, as its close button would.
+    // Asks the window manager to close the window, as its close button would; without one, asks
+    // the window itself.
     void RequestClose(WindowId window);
     // Asks the window manager to make the window full screen or to end that, as a pager would.
     void RequestFullScreen(WindowId window, bool fullScreen);

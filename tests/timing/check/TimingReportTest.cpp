@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,12 +17,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Whether a graphics driver stands behind Xvfb is left unread here; the lab's server has one.
 const XServerFacts Xvfb{
     "The X.Org Foundation",
-    {"BIG-REQUESTS", "Composite", "GLX", "MIT-SHM", "Present", "RANDR", "XTEST"}};
+    {"BIG-REQUESTS", "Composite", "GLX", "MIT-SHM", "Present", "RANDR", "XTEST"},
+    std::nullopt};
 const XServerFacts LabXorg{
     "The X.Org Foundation",
-    {"Composite", "DRI2", "DRI3", "GLX", "Present", "RANDR", "XFree86-VidModeExtension"}};
+    {"Composite", "DRI2", "DRI3", "GLX", "Present", "RANDR", "XFree86-VidModeExtension"},
+    1};
 
 // A well-set lab PC: every line good.
 TimingMeasurements LabMeasurements() {
@@ -357,6 +361,51 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "Precise timing", Verdict::Poor, "falls back: onset and stamps")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
+
+// A server with no graphics driver behind its screen reports frames from a timer of its own: a
+// real X.Org server on the dummy driver is named as real, and neither it nor a virtual one has
+// its timer judged as a display's refresh or its extensions taken for direct rendering.
+TEST(TimingReport, ServerWithoutAGraphicsDriverSaysWhatCannotBeMeasured) {
+    struct ServerCase {
+        const char* name;
+        XServerFacts server;
+        const char* serverValue;
+    };
+    const ServerCase cases[] = {
+        {"X.Org on the dummy driver",
+         {"The X.Org Foundation",
+          {"Composite", "DRI2", "GLX", "Present", "RANDR", "XFree86-VidModeExtension"},
+          0},
+         "The X.Org Foundation, no graphics driver"},
+        {"Xvfb", {Xvfb.Vendor, Xvfb.Extensions, 0}, "Xvfb or another virtual X server"},
+    };
+    struct Expected {
+        const char* quantity;
+        Verdict verdict;
+        const char* valuePart;
+    };
+    for (const ServerCase& serverCase : cases) {
+        SCOPED_TRACE(serverCase.name);
+        TimingMeasurements m = LabMeasurements();
+        m.XServer = serverCase.server;
+        const TimingReport report = AssessTiming(m);
+        const Expected expectations[] = {
+            {"X server", Verdict::Poor, serverCase.serverValue},
+            {"Renderer", Verdict::Caution, "software or none"},
+            // What was read stays in the report.
+            {"Display frames", Verdict::NotMeasured, "8.33 ms (120.0 Hz)"},
+            {"Display frames", Verdict::NotMeasured, "(the server's timer)"},
+            {"Missed frames", Verdict::NotMeasured, "0 of 150"},
+        };
+        for (const Expected& expected : expectations) {
+            SCOPED_TRACE(expected.quantity);
+            const ReportLine* line = FindLine(report, expected.quantity);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(VerdictText(line->Judgement), VerdictText(expected.verdict));
+            EXPECT_NE(line->Value.find(expected.valuePart), std::string::npos) << line->Value;
+        }
+    }
+}
 
 TEST(TimingReport, SummaryNamesTheWorstVerdictAndWhatPullsItDown) {
     TimingMeasurements m = LabMeasurements();

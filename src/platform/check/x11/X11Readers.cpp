@@ -1,10 +1,12 @@
 #include "platform/check/x11/X11Readers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include <poll.h>
 #include <xcb/present.h>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include "clock/Clock.h"
@@ -172,6 +174,22 @@ std::optional<bool> ReadCompositorRunning() {
     return owner->owner != XCB_NONE;
 }
 
+// Providers came with RandR 1.4; an older server cannot tell.
+std::optional<int> ReadGraphicsDrivers(xcb_connection_t* connection) {
+    const XcbReply<xcb_randr_query_version_reply_t> version{xcb_randr_query_version_reply(
+        connection, xcb_randr_query_version(connection, 1, 4), nullptr)};
+    if (!version || version->major_version < 1 ||
+        (version->major_version == 1 && version->minor_version < 4)) {
+        return std::nullopt;
+    }
+    const XcbReply<xcb_randr_get_providers_reply_t> providers{xcb_randr_get_providers_reply(
+        connection, xcb_randr_get_providers(connection, FirstScreen(connection)->root), nullptr)};
+    if (!providers) {
+        return std::nullopt;
+    }
+    return providers->num_providers;
+}
+
 std::optional<XServerFacts> ReadXServerFacts() {
     const XcbConnection connection = ConnectToDisplay();
     if (!connection) {
@@ -190,6 +208,10 @@ std::optional<XServerFacts> ReadXServerFacts() {
          xcb_str_next(&it)) {
         facts.Extensions.emplace_back(xcb_str_name(it.data),
                                       static_cast<std::size_t>(xcb_str_name_length(it.data)));
+    }
+    if (std::find(facts.Extensions.begin(), facts.Extensions.end(), "RANDR") !=
+        facts.Extensions.end()) {
+        facts.GraphicsDrivers = ReadGraphicsDrivers(connection.get());
     }
     return facts;
 }

@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "E2eOptions.h"
+#include "KelvoraApp.h"
+#include "SettingsFile.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
+#include "XServerSession.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto DialogTimeout = 30s;
+constexpr auto DrawTimeout = 5s;
+
+// The toolkit's dialogs draw dark text on a light face. A window left undrawn shows black, or
+// what lay beneath it on a server that keeps no background; one cleared but not drawn shows a
+// single colour. None of them has both, in place of what was there before.
+constexpr std::uint8_t LightLevel = 200;
+constexpr std::uint8_t DarkLevel = 80;
+constexpr double LeastLightShare = 0.5;
+constexpr std::size_t LeastTextPixels = 100;
+constexpr double LeastChangedShare = 0.25;
+
+struct FaceCount {
+    std::size_t light = 0;
+    std::size_t dark = 0;
+    std::size_t changed = 0;
+    std::size_t all = 0;
+};
+
+// The dialog's area now and the same area of the screen before the dialog came.
+FaceCount CountFace(const Image& dialog, const Image& screenBefore, const Rect& area) {
+    FaceCount count;
+    for (int y = 0; y < dialog.height; ++y) {
+        for (int x = 0; x < dialog.width; ++x) {
+            const Rgb& pixel = dialog.At(x, y);
+            const std::uint8_t lowest = std::min({pixel.red, pixel.green, pixel.blue});
+            const std::uint8_t highest = std::max({pixel.red, pixel.green, pixel.blue});
+            count.light += lowest >= LightLevel ? 1 : 0;
+            count.dark += highest <= DarkLevel ? 1 : 0;
+            const int screenX = area.x + x;
+            const int screenY = area.y + y;
+            const bool covered = screenX >= 0 && screenX < screenBefore.width && screenY >= 0 &&
+                                 screenY < screenBefore.height;
+            count.changed += !covered || screenBefore.At(screenX, screenY) != pixel ? 1 : 0;
+        }
+    }
+    count.all = dialog.pixels.size();
+    return count;
+}
+
+bool ShowsText(const FaceCount& count) {
+    const auto all = static_cast<double>(count.all);
+    return static_cast<double>(count.light) >= LeastLightShare * all &&
+           count.dark >= LeastTextPixels &&
+           static_cast<double>(count.changed) >= LeastChangedShare * all;
+}
+
+std::ostream& operator<<(std::ostream& out, const FaceCount& count) {
+    return out << count.light << " light and " << count.dark << " dark of " << count.all
+               << " pixels, " << count.changed << " of them changed";
+}
+
+class DialogsEndToEnd;
+
+struct DialogCase {
+    std::string name;
+    // The dialog's title as the window manager sees it.
+    std::string title;
+    SettingsEntries settings;
+    // Leads the freshly started program up to the dialog, then brings it up.
+    std::function<void(DialogsEndToEnd&)> prepare;
+    std::function<void(DialogsEndToEnd&)> bringUp;
+};
+
+using DialogParam = std::tuple<DisplayServer, WindowManager, DialogCase>;
+
+class DialogsEndToEnd : public testing::TestWithParam<DialogParam> {
+public:
+    KelvoraApp& App() { return *app_; }
+    XDriver& Driver() { return session_->Driver(); }
+
+protected:
+    void SetUp() override {
+        const auto& [server, windowManager, dialog] = GetParam();
+        artifacts_ = Options().artifacts /
+                     ("Dialogs_" + Name(server) + "_" + Name(windowManager) + "_" + dialog.name);
+        std::filesystem::remove_all(artifacts_);
+        std::filesystem::create_directories(artifacts_);
+        session_ = std::make_unique<XServerSession>(server, artifacts_, std::vector<std::string>{},
+                                                    windowManager);
+        // Unmanaged, the window keeps its design size, where the start text would run through
+        // the places the harness finds the page by.
+        SettingsEntries settings = dialog.settings;
+        settings.emplace_back("show_instructions", "0");
+        WriteSettingsFile(configHome_.Path(), settings);
+        app_ = std::make_unique<KelvoraApp>(
+            *session_,
+            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
+    }
+
+    void TearDown() override {
+        app_.reset();
+        session_.reset();
+    }
+
+    std::filesystem::path artifacts_;
+    TemporaryFolder configHome_;
+    std::unique_ptr<XServerSession> session_;
+    std::unique_ptr<KelvoraApp> app_;
+};
+
+void PrintTo(const DialogCase& dialog, std::ostream* out) {
+    *out << dialog.name;
+}
+
+TEST_P(DialogsEndToEnd, DialogDrawsItsText) {
+    const DialogCase& dialog = std::get<2>(GetParam());
+    dialog.prepare(*this);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const Image before = Driver().Capture(Driver().ScreenGeometry());
+    dialog.bringUp(*this);
+    std::optional<WindowId> window;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = Driver().FindDialog(App().Window(), dialog.title)).has_value(); },
+        DialogTimeout, 50ms))
+        << "no dialog \"" << dialog.title << "\" came up";
+    FaceCount face;
+    const bool drawn = WaitFor(
+        [&] {
+            const Rect area = Driver().ClientGeometry(*window);
+            face = CountFace(Driver().Capture(area), before, area);
+            return ShowsText(face);
+        },
+        DrawTimeout, 100ms);
+    // What the test saw, to look at whatever the outcome.
+    App().SaveScreenshot(artifacts_ / "dialog.png");
+    EXPECT_TRUE(drawn) << "the dialog shows " << face;
+}
+
+// Trials whose rows are neither saved nor copied make closing ask first.
+void RunOneTrial(DialogsEndToEnd& test) {
+    test.App().PressLeft();
+    ASSERT_TRUE(test.App().WaitForDisc(15s)) << "the disc never showed";
+    test.App().ReleaseLeft();
+    test.App().PressRight();
+}
+
+void OpenAboutPage(DialogsEndToEnd& test) {
+    test.App().OpenPage(Page::About);
+}
+
+void CheckTiming(DialogsEndToEnd& test) {
+    test.Driver().TapKey("t", {"Alt_L"});
+}
+
+const DialogCase DialogCases[] = {
+    {"OptionsRefusal",
+     "Kelvora",
+     {},
+     [](DialogsEndToEnd& test) { test.App().OpenPage(Page::Options); },
+     [](DialogsEndToEnd& test) {
+         test.App().ReplaceEditText(NumberOfMeasurementsEditPlace, "5000");
+     }},
+    {"CloseQuestion",
+     "Kelvora",
+     {{"number_of_measurements", "5"},
+      {"delay_for_stimulus_showup_start", "300"},
+      {"delay_for_stimulus_showup_end", "700"},
+      {"save_runs", "0"}},
+     RunOneTrial,
+     [](DialogsEndToEnd& test) {
+         test.Driver().RequestClose(test.App().Window());
+     }},
+    // The check reads for several seconds while its progress shows.
+    {"TimingCheckProgress", "Check timing \u2014 Kelvora", {}, OpenAboutPage, CheckTiming},
+    {"TimingReport", "Timing check \u2014 Kelvora", {}, OpenAboutPage, CheckTiming},
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd,
+                         testing::Combine(testing::ValuesIn(AllDisplayServers),
+                                          testing::ValuesIn(AllWindowManagers),
+                                          testing::ValuesIn(DialogCases)),
+                         [](const testing::TestParamInfo<DialogParam>& info) {
+                             return Name(std::get<0>(info.param)) + "_" +
+                                    Name(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param).name;
+                         });
+
+} // namespace
+} // namespace kelvora::e2e
