@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +59,10 @@ struct ModeRow {
     // How the timing check's line on the input thread starts after the trial; not run when empty.
     std::string inputThreadLine = {};
 };
+
+void PrintTo(const ModeRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // A response's stamp under the mode in force: the input thread's arrival, or where that missed the
 // event's millisecond, the server's time fused with the handler's, as without the thread.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xinput.h>
@@ -82,6 +83,8 @@ RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpc
     // The promise goes with the thread, so that it outlives the wait for its value.
     thread_ = std::thread([this, started = std::move(started)]() mutable {
         started.set_value(gettid());
+        // Named for the tools that list a program's threads; at most 15 characters.
+        pthread_setname_np(pthread_self(), "button stamps");
         Run();
     });
     priority_ = RaiseThreadPriority(thread_.native_handle(), threadId.get());

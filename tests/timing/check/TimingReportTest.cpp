@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Precise timing", Verdict::Poor, "falls back: onset and stamps"),
         Row(
             "InputThreadRealtimeThroughRealtimeKit", [](TimingMeasurements&) {}, "Input thread",
-            Verdict::Good, "in force, realtime priority 20 (RealtimeKit)"),
+            Verdict::Good, "in force, realtime priority 20 through RealtimeKit"),
         Row(
             "InputThreadRealtimeByTheUsersLimits",
             [](TimingMeasurements& m) {
