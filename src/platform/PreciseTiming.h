@@ -22,8 +22,8 @@ namespace kelvora {
 
 // What the display platform gives for precise timing: a presenter that shows the circle at a
 // frame (or the fallback), and the moments of input events, from a thread of their own where the
-// server sends raw events. Made when precise timing is first
-// switched on, so that a start without it talks to nobody.
+// server sends raw events. Made when precise timing is first switched on, so that a start
+// without it talks to nobody.
 class PreciseTiming final : public QObject {
 public:
     PreciseTiming(const Clock& clock, StimulusSurface surface, QObject* parent);
