@@ -12,8 +12,6 @@
 #include <unistd.h>
 #include <xcb/xinput.h>
 
-#include "platform/ThreadPriority.h"
-
 namespace kelvora {
 
 namespace {
@@ -45,7 +43,8 @@ bool IsPointerMappingChange(const xcb_generic_event_t& event) {
 
 } // namespace
 
-std::unique_ptr<RawButtonThread> RawButtonThread::Start(const Clock& clock) {
+std::unique_ptr<RawButtonThread> RawButtonThread::Start(const Clock& clock,
+                                                        const RaisePriority& raise) {
     XcbConnection connection = ConnectToDisplay();
     if (!connection) {
         return nullptr;
@@ -70,11 +69,11 @@ std::unique_ptr<RawButtonThread> RawButtonThread::Start(const Clock& clock) {
         return nullptr;
     }
     return std::unique_ptr<RawButtonThread>(
-        new RawButtonThread(std::move(connection), extension->major_opcode, stopFd, clock));
+        new RawButtonThread(std::move(connection), extension->major_opcode, stopFd, clock, raise));
 }
 
 RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
-                                 const Clock& clock)
+                                 const Clock& clock, const RaisePriority& raise)
     : connection_(std::move(connection)), inputOpcode_(inputOpcode), clock_(clock),
       stopFd_(stopFd) {
     ReadPointerMapping();
@@ -87,7 +86,7 @@ RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpc
         pthread_setname_np(pthread_self(), "button stamps");
         Run();
     });
-    priority_ = RaiseThreadPriority(thread_.native_handle(), threadId.get());
+    priority_ = raise(thread_.native_handle(), threadId.get());
 }
 
 RawButtonThread::~RawButtonThread() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "clock/Clock.h"
 #include "platform/InputThread.h"
+#include "platform/ThreadPriority.h"
 #include "platform/x11/XcbConnection.h"
 #include "timing/RawButtonLog.h"
 
@@ -16,9 +18,12 @@ namespace kelvora {
 // the moment it came off the connection, before any other work of the program can hold it up.
 class RawButtonThread final : public InputThread {
 public:
-    // Started at the highest priority the system grants; none where the server lacks XInput 2.1
+    using RaisePriority = std::function<InputThreadPriority(pthread_t thread, pid_t threadId)>;
+
+    // Started at the priority that raise gets for it; none where the server lacks XInput 2.1
     // (raw events for every client, grabs or not) or cannot be reached.
-    static std::unique_ptr<RawButtonThread> Start(const Clock& clock);
+    static std::unique_ptr<RawButtonThread> Start(const Clock& clock,
+                                                  const RaisePriority& raise = RaiseThreadPriority);
     ~RawButtonThread() override;
 
     RawButtonThread(const RawButtonThread&) = delete;
@@ -31,7 +36,7 @@ public:
 
 private:
     RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
-                    const Clock& clock);
+                    const Clock& clock, const RaisePriority& raise);
 
     void Run();
     void ReadPointerMapping();
