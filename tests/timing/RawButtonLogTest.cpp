@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ struct MappingRow {
     std::uint8_t Physical;
     std::uint8_t Expected;
 };
+
+void PrintTo(const MappingRow& row, std::ostream* out) {
+    *out << row.Name;
+}
 
 class PhysicalButton : public testing::TestWithParam<MappingRow> {};
 
