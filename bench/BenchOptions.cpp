@@ -45,6 +45,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             options.hidden = true;
         } else if (name == "--without-present" && value.empty()) {
             options.withoutPresent = true;
+        } else if (name == "--without-input-thread" && value.empty()) {
+            options.withoutInputThread = true;
         } else if (name == "--save-runs") {
             good = value == "0" || value == "1";
             options.saveRuns = value == "1";
@@ -59,7 +61,7 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     if (options.program.empty()) {
         std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
                      " [--launches=N] [--idle=SECONDS] [--seed=N] [--fps=N] [--a11y] [--hidden]"
-                     " [--without-present] [--save-runs=0|1]\n";
+                     " [--without-present] [--without-input-thread] [--save-runs=0|1]\n";
         return std::nullopt;
     }
     return options;

@@ -23,12 +23,14 @@ struct BenchOptions {
     // The program told that the X server has no Present extension, so that precise timing takes
     // its fallback.
     bool withoutPresent = false;
+    // The program told to stamp responses from the server's time alone, without its input thread.
+    bool withoutInputThread = false;
     // Whether the program saves each run to a file while it is measured.
     bool saveRuns = true;
 };
 
 // --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N,
-// --fps=N, --a11y, --hidden, --without-present, --save-runs=0|1.
+// --fps=N, --a11y, --hidden, --without-present, --without-input-thread, --save-runs=0|1.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
 } // namespace kelvora::bench

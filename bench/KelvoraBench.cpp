@@ -116,6 +116,9 @@ public:
         if (options.withoutPresent) {
             environment.emplace("KELVORA_TEST_HIDE_PRESENT", "1");
         }
+        if (options.withoutInputThread) {
+            environment.emplace("KELVORA_TEST_HIDE_INPUT_THREAD", "1");
+        }
         return {
             options.program, configHome_.Path(), logs / "kelvora.log", {}, std::move(environment)};
     }
@@ -284,7 +287,8 @@ std::string Condition(const BenchOptions& options) {
                             : "instructions and fixation point shown")
          << ", accessibility bridge " << (options.accessibility ? "on" : "off") << ", Xvfb at "
          << ServerFramesPerSecond(options) << " Hz"
-         << (options.withoutPresent ? ", Present extension hidden from the program" : "");
+         << (options.withoutPresent ? ", Present extension hidden from the program" : "")
+         << (options.withoutInputThread ? ", input thread hidden from the program" : "");
     return text.str();
 }
 
@@ -318,7 +322,7 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
     std::cout << '\n';
     std::ofstream csv(options.csv);
     csv << "metric,unit,mode,count,left_out,median,p95,p99,max,trials,fps,a11y,hidden,"
-           "without_present,cores,load_before,load_after\n";
+           "without_present,without_input_thread,cores,load_before,load_after\n";
     for (const Row& row : rows) {
         std::cout << std::left << std::setw(MetricWidth) << row.metric + " (" + row.unit + ")"
                   << std::right;
@@ -334,7 +338,8 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
                 << Shown(s.p95, none, "") << ',' << Shown(s.p99, none, "") << ','
                 << Shown(s.maximum, none, "") << ',' << options.trials << ','
                 << ServerFramesPerSecond(options) << ',' << options.accessibility << ','
-                << options.hidden << ',' << options.withoutPresent << ',' << cores << ','
+                << options.hidden << ',' << options.withoutPresent << ','
+                << options.withoutInputThread << ',' << cores << ','
                 << loadBefore << ',' << loadAfter << '\n';
         }
         std::cout << '\n';

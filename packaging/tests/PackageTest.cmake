@@ -51,7 +51,8 @@ endforeach()
 # system.
 execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Depends OUTPUT_VARIABLE depends
     COMMAND_ERROR_IS_FATAL ANY)
-foreach(library IN ITEMS libqt6widgets6 libqt6charts6 libxcb-present0 libxcb-randr0)
+foreach(library IN ITEMS libqt6widgets6 libqt6charts6 libxcb-present0 libxcb-randr0
+        libxcb-xinput0)
     if(NOT depends MATCHES "${library}")
         message(FATAL_ERROR "Depends lacks the library ${library}: ${depends}")
     endif()

@@ -1,17 +1,22 @@
 #include "platform/PreciseTiming.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <QGuiApplication>
-#include <QInputEvent>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include "platform/FallbackPresenter.h"
+#include "timing/ArrivalCheck.h"
 #include "timing/EventStamp.h"
 #ifdef KELVORA_X11_PRESENT
 #include "platform/x11/ServerClockProbe.h"
 #include "platform/x11/X11PresentPresenter.h"
 #include "platform/x11/X11RoundTrip.h"
+#endif
+#ifdef KELVORA_X11_INPUT_THREAD
+#include "platform/x11/RawButtonThread.h"
 #endif
 
 namespace kelvora {
@@ -21,6 +26,28 @@ namespace {
 // Tests take the fallback on a server that has Present.
 bool PresentHidden() {
     return qEnvironmentVariable("KELVORA_TEST_HIDE_PRESENT") == QLatin1String("1");
+}
+
+#ifdef KELVORA_X11_INPUT_THREAD
+// Tests and the benchmark stamp from the server's time alone where raw events come.
+bool InputThreadHidden() {
+    return qEnvironmentVariable("KELVORA_TEST_HIDE_INPUT_THREAD") == QLatin1String("1");
+}
+#endif
+
+// The display server's number of a button, as its events carry it; none for the buttons the
+// trials do not use.
+std::uint8_t ServerButtonNumber(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::RightButton:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 bool IsMouseButtonEvent(const QEvent* event) {
@@ -40,6 +67,12 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
         roundTrip = ToolkitRoundTrip;
         if (XcbConnection connection = ConnectToDisplay()) {
             parts_.EventStamps = ServerClockMatches(connection.get(), clock_);
+#ifdef KELVORA_X11_INPUT_THREAD
+            // Arrivals are checked against the server's millisecond: no use without its clock.
+            if (parts_.EventStamps && !InputThreadHidden()) {
+                inputThread_ = RawButtonThread::Start(clock_);
+            }
+#endif
             if (!PresentHidden()) {
                 presenter_ = X11PresentPresenter::Create(std::move(connection), clock_, surface_);
             }
@@ -47,6 +80,9 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
     }
 #endif
     parts_.FrameOnset = presenter_ != nullptr;
+    if (inputThread_) {
+        parts_.InputThread = inputThread_->Priority();
+    }
     if (!presenter_) {
         presenter_ =
             std::make_unique<FallbackPresenter>(clock_, surface_, std::move(roundTrip), this);
@@ -83,16 +119,33 @@ std::optional<ResponseStamp> PreciseTiming::TakeInputStamp() {
 bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && IsMouseButtonEvent(event)) {
         const std::chrono::nanoseconds handlerTime = clock_.Now();
-        if (!parts_.EventStamps) {
-            inputStamp_ = ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
-        } else {
-            const auto serverTime =
-                static_cast<ServerMilliseconds>(static_cast<QInputEvent*>(event)->timestamp());
-            inputStamp_ = ResponseStamp{FuseEventStamp(serverTime, handlerTime),
-                                        ResponseStampSource::ServerTimeFused};
-        }
+        inputStamp_ = StampMouseEvent(*event, handlerTime);
     }
     return QObject::eventFilter(watched, event);
+}
+
+ResponseStamp PreciseTiming::StampMouseEvent(const QEvent& event,
+                                             std::chrono::nanoseconds handlerTime) {
+    if (!parts_.EventStamps) {
+        return {handlerTime, ResponseStampSource::HandlerClock};
+    }
+    const auto& mouse = static_cast<const QMouseEvent&>(event);
+    const ButtonEventKey key{ServerButtonNumber(mouse.button()),
+                             event.type() == QEvent::MouseButtonRelease ? ButtonTransition::Release
+                                                                        : ButtonTransition::Press,
+                             static_cast<ServerMilliseconds>(mouse.timestamp())};
+    if (event.type() == QEvent::MouseButtonDblClick && lastPress_ && lastPress_->first == key) {
+        return lastPress_->second;
+    }
+    const std::optional<std::chrono::nanoseconds> arrival = CheckArrival(
+        key.ServerTime, handlerTime, inputThread_ ? inputThread_->TakeArrival(key) : std::nullopt);
+    const ResponseStamp stamp = arrival ? ResponseStamp{*arrival, ResponseStampSource::InputThread}
+                                        : ResponseStamp{FuseEventStamp(key.ServerTime, handlerTime),
+                                                        ResponseStampSource::ServerTimeFused};
+    if (event.type() == QEvent::MouseButtonPress) {
+        lastPress_.emplace(key, stamp);
+    }
+    return stamp;
 }
 
 } // namespace kelvora

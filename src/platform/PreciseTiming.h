@@ -3,23 +3,27 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QObject>
 
 #include "clock/Clock.h"
 #include "experiment/ResponseStamp.h"
 #include "experiment/StimulusPresenter.h"
+#include "platform/InputThread.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"
 #include "timing/PreciseTimingStatus.h"
+#include "timing/RawButtonLog.h"
 
 class QWindow;
 
 namespace kelvora {
 
 // What the display platform gives for precise timing: a presenter that shows the circle at a
-// frame (or the fallback), and the moments of input events. Made when precise timing is first
-// switched on, so that a start without it talks to nobody.
+// frame (or the fallback), and the moments of input events, from a thread of their own where the
+// server sends raw events. Made when precise timing is first switched on, so that a start
+// without it talks to nobody.
 class PreciseTiming final : public QObject {
 public:
     PreciseTiming(const Clock& clock, StimulusSurface surface, QObject* parent);
@@ -39,12 +43,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ResponseStamp StampMouseEvent(const QEvent& event, std::chrono::nanoseconds handlerTime);
+
     const Clock& clock_;
     StimulusSurface surface_;
     PreciseTimingParts parts_;
     std::unique_ptr<PlatformPresenter> presenter_;
+    std::unique_ptr<InputThread> inputThread_;
     QWindow* window_ = nullptr;
     std::optional<ResponseStamp> inputStamp_;
+    // The toolkit follows the second press of a double click with a double-click event of the
+    // same server event: both get the press's stamp.
+    std::optional<std::pair<ButtonEventKey, ResponseStamp>> lastPress_;
 };
 
 } // namespace kelvora

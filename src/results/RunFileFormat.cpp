@@ -71,6 +71,8 @@ std::string_view StampSourceText(ResponseStampSource source) {
         return "handler_clock";
     case ResponseStampSource::ServerTimeFused:
         return "server_time_fused";
+    case ResponseStampSource::InputThread:
+        return "input_thread";
     }
     return NotKnownField;
 }
@@ -102,9 +104,10 @@ std::string TimingModeText(bool preciseTiming, const PreciseTimingParts& parts) 
     const OnsetSource onset = !preciseTiming     ? OnsetSource::ClassicPoll
                               : parts.FrameOnset ? OnsetSource::PresentedFrame
                                                  : OnsetSource::Fallback;
-    const ResponseStampSource stamps = preciseTiming && parts.EventStamps
-                                           ? ResponseStampSource::ServerTimeFused
-                                           : ResponseStampSource::HandlerClock;
+    const ResponseStampSource stamps = !preciseTiming || !parts.EventStamps
+                                           ? ResponseStampSource::HandlerClock
+                                       : parts.InputThread ? ResponseStampSource::InputThread
+                                                           : ResponseStampSource::ServerTimeFused;
     return std::string(OnsetSourceText(onset)) + ", " + std::string(StampSourceText(stamps));
 }
 
@@ -138,8 +141,7 @@ std::string RunFileHeaderText(const RunFileHeader& header) {
     text += Field("display_server", KnownOr(header.Session, SessionText));
     text += Field("display_server_vendor",
                   KnownOr(header.XServer, [](const XServerFacts& x) { return OneLine(x.Vendor); }));
-    text += Field("refresh_rate_hz",
-                  KnownOr(header.RefreshHz, ThreeDecimals));
+    text += Field("refresh_rate_hz", KnownOr(header.RefreshHz, ThreeDecimals));
     text += Field("compositor", KnownOr(header.CompositorRunning,
                                         [](bool running) { return running ? "running" : "none"; }));
     if (!header.TimingCheck.empty()) {

@@ -9,9 +9,14 @@ std::string PreciseTimingStatusText(bool enabled, const PreciseTimingParts& part
     std::string text = "In force: ";
     text +=
         parts.FrameOnset ? "frame onset" : "fallback onset (timer and repaint; no frame reports)";
-    text +=
-        parts.EventStamps ? ", event stamps." : ", handler stamps (no server clock that agrees).";
-    return text;
+    if (!parts.EventStamps) {
+        return text + ", handler stamps (no server clock that agrees).";
+    }
+    if (parts.InputThread) {
+        return text + ", event stamps on arrival (" + InputThreadPriorityText(*parts.InputThread) +
+               ").";
+    }
+    return text + ", event stamps.";
 }
 
 } // namespace kelvora

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "timing/InputThreadPriority.h"
 
 namespace kelvora {
 
@@ -10,6 +13,8 @@ struct PreciseTimingParts {
     bool FrameOnset = false;
     // Input events carry a server time that agrees with our clock.
     bool EventStamps = false;
+    // A thread of our own stamps raw button events on arrival; none when it does not run.
+    std::optional<InputThreadPriority> InputThread;
 
     bool operator==(const PreciseTimingParts&) const = default;
 };

@@ -22,6 +22,7 @@
 #include "SettingsFile.h"
 #include "TableText.h"
 #include "TemporaryFolder.h"
+#include "TimingCheckReport.h"
 #include "WaitFor.h"
 #include "XServerSession.h"
 
@@ -41,6 +42,8 @@ constexpr double FallbackEarlyToleranceMs = 5.0;
 constexpr double FallbackLateToleranceMs = 10.0;
 constexpr auto DiscTimeout = 15s;
 constexpr auto FrameTimeout = 2s;
+// The check gives itself 10 s; the rest is a busy shared machine starting and drawing windows.
+constexpr auto CheckTimeout = 30s;
 
 struct ModeRow {
     std::string name;
@@ -54,10 +57,18 @@ struct ModeRow {
     std::string timingMode;
     std::string onsetSource;
     std::string responseStamps;
+    // How the timing check's line on the input thread starts after the trial; not run when empty.
+    std::string inputThreadLine = {};
 };
 
 void PrintTo(const ModeRow& row, std::ostream* out) {
     *out << row.name;
+}
+
+// A response's stamp under the mode in force: the input thread's arrival, or where that missed the
+// event's millisecond, the server's time fused with the handler's, as without the thread.
+bool StampedAsInForce(const std::string& recorded, const std::string& inForce) {
+    return recorded == inForce || (inForce == "input_thread" && recorded == "server_time_fused");
 }
 
 class PreciseTimingEndToEnd : public testing::TestWithParam<std::tuple<DisplayServer, ModeRow>> {
@@ -138,8 +149,10 @@ void PreciseTimingEndToEnd::CheckRunFile(const ModeRow& row, const Bracket& pres
     EXPECT_EQ(file->header["compositor"], "none");
     std::map<std::string, std::string>& fields = file->rows.front();
     EXPECT_EQ(fields["onset_source"], row.onsetSource);
-    EXPECT_EQ(fields["release_stamp"], row.responseStamps);
-    EXPECT_EQ(fields["second_button_stamp"], row.responseStamps);
+    for (const char* title : {"release_stamp", "second_button_stamp"}) {
+        EXPECT_TRUE(StampedAsInForce(fields[title], row.responseStamps))
+            << title << ": " << fields[title];
+    }
     if (!row.presents) {
         for (const char* title :
              {"frame_counter", "frame_stamp_us", "frame_missed", "frame_copied"}) {
@@ -192,6 +205,12 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     ASSERT_TRUE(rows && rows->size() == 1U) << *text;
     const TableRow& recorded = rows->front();
     CheckRunFile(row, pressed, presentations);
+    if (!row.inputThreadLine.empty()) {
+        const TimingCheckRun check = RunTimingCheck(*app_, *session_, CheckTimeout);
+        ASSERT_TRUE(check.report) << "no timing report after " << check.took.count() << " ms";
+        EXPECT_EQ(LineOf(*check.report, "Input thread").rfind(row.inputThreadLine, 0), 0U)
+            << *check.report;
+    }
     if (!row.presents) {
         EXPECT_TRUE(presentations.empty()) << "the disc came through the Present extension";
     }
@@ -234,17 +253,27 @@ INSTANTIATE_TEST_SUITE_P(
                                              {},
                                              true,
                                              true,
+                                             "presented_frame, input_thread",
+                                             "presented_frame",
+                                             "input_thread",
+                                             "Input thread: in force, "},
+                                     ModeRow{"StampedWithoutTheInputThread",
+                                             "1",
+                                             {{"KELVORA_TEST_HIDE_INPUT_THREAD", "1"}},
+                                             true,
+                                             true,
                                              "presented_frame, server_time_fused",
                                              "presented_frame",
-                                             "server_time_fused"},
+                                             "server_time_fused",
+                                             "Input thread: not running [caution]"},
                                      ModeRow{"FallbackWithoutPresent",
                                              "1",
                                              {{"KELVORA_TEST_HIDE_PRESENT", "1"}},
                                              false,
                                              true,
-                                             "fallback, server_time_fused",
+                                             "fallback, input_thread",
                                              "fallback",
-                                             "server_time_fused"},
+                                             "input_thread"},
                                      ModeRow{"OffPresentsNothing",
                                              "0",
                                              {},

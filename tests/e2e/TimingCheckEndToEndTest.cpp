@@ -4,18 +4,16 @@
 #include <optional>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Clipboard.h"
 #include "CompositorStandIn.h"
 #include "E2eOptions.h"
 #include "KelvoraApp.h"
 #include "TemporaryFolder.h"
-#include "WaitFor.h"
+#include "TimingCheckReport.h"
 #include "XServerSession.h"
 
 namespace kelvora::e2e {
@@ -26,8 +24,6 @@ using namespace std::chrono_literals;
 // The check gives itself 10 s; the rest is a busy shared machine starting and drawing windows.
 constexpr auto CheckTimeout = 30s;
 const std::string VirtualServer = "Xvfb or another virtual X server (The X.Org Foundation)";
-// The toolkit adds the program's name to a dialog's title.
-const std::string ReportTitle = "Timing check \u2014 Kelvora";
 
 struct CheckRow {
     std::string name;
@@ -73,30 +69,14 @@ protected:
 
     // Runs the check from the About page and copies its report.
     std::string CheckTiming() {
-        app_->OpenPage(Page::About);
-        XDriver& driver = session_->Driver();
-        const auto start = std::chrono::steady_clock::now();
-        driver.TapKey("t", {"Alt_L"});
-        const bool reported =
-            WaitFor([&driver] { return driver.FindClientWindow(ReportTitle).has_value(); },
-                    CheckTimeout, 50ms);
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        RecordProperty("check_ms", std::to_string(took.count()));
-        if (!reported) {
-            ADD_FAILURE() << "no report after " << took.count() << " ms";
+        const TimingCheckRun run = RunTimingCheck(*app_, *session_, CheckTimeout);
+        RecordProperty("check_ms", std::to_string(run.took.count()));
+        if (!run.report) {
+            ADD_FAILURE() << "no report after " << run.took.count() << " ms";
             return {};
         }
-        std::optional<std::string> text;
-        WaitFor(
-            [&] {
-                driver.TapKey("c", {"Alt_L"});
-                text = ReadClipboard(session_->DisplayName());
-                return text && text->rfind("Kelvora timing check", 0) == 0;
-            },
-            5s, 200ms);
-        std::ofstream(artifacts_ / "report.txt") << text.value_or("");
-        return text.value_or("");
+        std::ofstream(artifacts_ / "report.txt") << *run.report;
+        return *run.report;
     }
 
     std::filesystem::path artifacts_;
@@ -105,17 +85,6 @@ protected:
     std::unique_ptr<CompositorStandIn> standIn_;
     std::unique_ptr<KelvoraApp> app_;
 };
-
-std::string LineOf(const std::string& report, const std::string& quantity) {
-    std::istringstream lines(report);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind(quantity + ": ", 0) == 0) {
-            return line;
-        }
-    }
-    return {};
-}
 
 TEST_P(TimingCheckEndToEnd, ReportTellsWhatThisServerIs) {
     const std::string report = CheckTiming();

@@ -70,7 +70,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
     const std::vector<DisplayCase> cases{
         {"PreciseOnX11",
          true,
-         {true, true},
+         {true, true, std::nullopt},
          DisplaySession::X11,
          xorg,
          60.0,
@@ -78,9 +78,19 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          "1\n# timing_mode\tpresented_frame, server_time_fused\n# display_server\tX11\n"
          "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t60.000\n"
          "# compositor\tnone\n"},
+        {"PreciseWithTheInputThread",
+         true,
+         {true, true, InputThreadPriority{ThreadScheduling::Realtime, 10, false}},
+         DisplaySession::X11,
+         xorg,
+         60.0,
+         false,
+         "1\n# timing_mode\tpresented_frame, input_thread\n# display_server\tX11\n"
+         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t60.000\n"
+         "# compositor\tnone\n"},
         {"FallbackUnderACompositor",
          true,
-         {false, true},
+         {false, true, std::nullopt},
          DisplaySession::XWayland,
          xorg,
          143.856,
@@ -90,7 +100,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          "# compositor\trunning\n"},
         {"FallbackWithHandlerStamps",
          true,
-         {false, false},
+         {false, false, std::nullopt},
          DisplaySession::Wayland,
          std::nullopt,
          59.94,
@@ -99,7 +109,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          "# display_server_vendor\tNA\n# refresh_rate_hz\t59.940\n# compositor\tNA\n"},
         {"ClassicWhateverThePlatformGives",
          false,
-         {true, true},
+         {true, true, std::nullopt},
          DisplaySession::Other,
          XServerFacts{"Vendor\twith\na tab", {}, std::nullopt},
          std::nullopt,
@@ -213,6 +223,7 @@ using std::chrono::microseconds;
 using std::chrono::nanoseconds;
 constexpr auto Fused = ResponseStampSource::ServerTimeFused;
 constexpr auto Handler = ResponseStampSource::HandlerClock;
+constexpr auto InputThread = ResponseStampSource::InputThread;
 
 // The timing of a classic trial whose tick came 12.5 ms after the due moment.
 const TrialTiming Polled{OnsetWithoutFrame(nanoseconds(0), OnsetSource::ClassicPoll),
@@ -274,6 +285,17 @@ const std::vector<LineCase> LineCases{
       {OnsetWithoutFrame(nanoseconds(0), OnsetSource::Fallback), microseconds(-250), Handler,
        Fused}},
      "7\t250.000\t120.000\t1500\t2\tfallback\tNA\tNA\t-0.250\tNA\tNA\thandler_clock\t"
+     "server_time_fused\n"},
+    // The release stamped on arrival by the input thread, the press fused where its arrival
+    // missed the millisecond.
+    {{8,
+      250.0,
+      120.0,
+      1500,
+      0,
+      {OnsetWithoutFrame(nanoseconds(0), OnsetSource::Fallback), microseconds(1'000), InputThread,
+       Fused}},
+     "8\t250.000\t120.000\t1500\t0\tfallback\tNA\tNA\t1.000\tNA\tNA\tinput_thread\t"
      "server_time_fused\n"},
 };
 

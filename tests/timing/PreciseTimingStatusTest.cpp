@@ -1,5 +1,6 @@
 #include "timing/PreciseTimingStatus.h"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,20 +27,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatusRow{"OffWhateverThePlatformGives",
                   false,
-                  {true, true},
+                  {true, true, std::nullopt},
                   "Off: the disc shows on the 20 ms tick, times are taken in the handlers."},
-        StatusRow{"Everything", true, {true, true}, "In force: frame onset, event stamps."},
+        StatusRow{
+            "Everything", true, {true, true, std::nullopt}, "In force: frame onset, event stamps."},
+        StatusRow{"InputThreadAtRealtimePriority",
+                  true,
+                  {true, true, InputThreadPriority{ThreadScheduling::Realtime, 20, true}},
+                  "In force: frame onset, event stamps on arrival (realtime priority 20 through "
+                  "RealtimeKit)."},
+        StatusRow{"InputThreadAtNormalPriority",
+                  true,
+                  {false, true, InputThreadPriority{}},
+                  "In force: fallback onset (timer and repaint; no frame reports), event stamps "
+                  "on arrival (normal priority)."},
         StatusRow{"NoFrameReports",
                   true,
-                  {false, true},
+                  {false, true, std::nullopt},
                   "In force: fallback onset (timer and repaint; no frame reports), event stamps."},
         StatusRow{"NoServerClock",
                   true,
-                  {true, false},
+                  {true, false, std::nullopt},
                   "In force: frame onset, handler stamps (no server clock that agrees)."},
         StatusRow{"FallbackOnly",
                   true,
-                  {false, false},
+                  {false, false, std::nullopt},
                   "In force: fallback onset (timer and repaint; no frame reports), handler "
                   "stamps (no server clock that agrees)."}),
     [](const testing::TestParamInfo<StatusRow>& info) { return info.param.Name; });

@@ -407,13 +407,36 @@ ReportLine PreciseTimingLine(const TimingMeasurements& m) {
             "Presses are timed in the handler, later by the event loop's delay."};
 }
 
+ReportLine InputThreadLine(const TimingMeasurements& m) {
+    const std::string quantity = "Input thread";
+    if (!m.PreciseTiming) {
+        return NotMeasured(quantity, "The display platform was not asked what it gives.");
+    }
+    if (!m.PreciseTiming->InputThread) {
+        return {quantity, "not running", Verdict::Caution,
+                "No thread of the program's own reads the button events: a press is timed to the "
+                "server's millisecond at best, up to 1 ms off."};
+    }
+    const InputThreadPriority& priority = *m.PreciseTiming->InputThread;
+    const std::string value = "in force, " + InputThreadPriorityText(priority);
+    if (priority.Scheduling == ThreadScheduling::Realtime) {
+        return {quantity, value, Verdict::Good,
+                "A thread of the program's own times each button event when it arrives, below "
+                "the millisecond, ahead of other programs."};
+    }
+    return {quantity, value, Verdict::Caution,
+            "A thread of the program's own times each button event when it arrives, but other "
+            "programs can hold it up; a late time falls back to the server's millisecond. "
+            "Install RealtimeKit (rtkit) or allow realtime priority (rtprio) for the user."};
+}
+
 } // namespace
 
 TimingReport AssessTiming(const TimingMeasurements& m) {
     return {{FramesLine(m), MissedFramesLine(m), PresentLine(m), CompositorLine(m), SessionLine(m),
              XServerLine(m), RendererLine(m), ClockResolutionLine(m), ClockGapsLine(m),
              TimerLine(m), InputStampLine(m), ScalingLine(m), ScreensLine(m), VirtualMachineLine(m),
-             PowerSavingLine(m), PreciseTimingLine(m)}};
+             PowerSavingLine(m), PreciseTimingLine(m), InputThreadLine(m)}};
 }
 
 std::string VerdictText(Verdict verdict) {

@@ -44,7 +44,8 @@ TimingMeasurements LabMeasurements() {
     m.ScreenCount = 1;
     m.VirtualMachine = VirtualMachineFacts{false, "OptiPlex 7090"};
     m.CpuGovernors = std::vector<std::string>{"performance", "performance"};
-    m.PreciseTiming = PreciseTimingParts{true, true};
+    m.PreciseTiming =
+        PreciseTimingParts{true, true, InputThreadPriority{ThreadScheduling::Realtime, 20, true}};
     return m;
 }
 
@@ -57,7 +58,7 @@ const ReportLine* FindLine(const TimingReport& report, const std::string& quanti
 
 TEST(TimingReport, AWellSetLabPcIsGoodThroughout) {
     const TimingReport report = AssessTiming(LabMeasurements());
-    ASSERT_EQ(report.Lines.size(), 16U);
+    ASSERT_EQ(report.Lines.size(), 17U);
     for (const ReportLine& line : report.Lines) {
         SCOPED_TRACE(line.Quantity + ": " + line.Value);
         EXPECT_EQ(line.Judgement, Verdict::Good);
@@ -68,7 +69,7 @@ TEST(TimingReport, AWellSetLabPcIsGoodThroughout) {
 
 TEST(TimingReport, WhatWasNotReadIsSaidNotGuessed) {
     const TimingReport report = AssessTiming(TimingMeasurements{});
-    ASSERT_EQ(report.Lines.size(), 16U);
+    ASSERT_EQ(report.Lines.size(), 17U);
     for (const ReportLine& line : report.Lines) {
         SCOPED_TRACE(line.Quantity);
         EXPECT_EQ(line.Judgement, Verdict::NotMeasured);
@@ -83,6 +84,9 @@ bool ReadTogether(const std::string& a, const std::string& b) {
     const auto group = [](const std::string& quantity) {
         if (quantity == "Missed frames") {
             return std::string("Display frames");
+        }
+        if (quantity == "Input thread") {
+            return std::string("Precise timing");
         }
         return quantity == "Renderer" ? std::string("X server") : quantity;
     };
@@ -343,23 +347,42 @@ INSTANTIATE_TEST_SUITE_P(
             "NoGovernorReadable", [](TimingMeasurements& m) { m.CpuGovernors->clear(); },
             "CPU power saving", Verdict::NotMeasured, "could not measure"),
         Row(
-            "OnsetFallsBack",
-            [](TimingMeasurements& m) {
-                m.PreciseTiming = PreciseTimingParts{false, true};
-            },
+            "OnsetFallsBack", [](TimingMeasurements& m) { m.PreciseTiming->FrameOnset = false; },
             "Precise timing", Verdict::Caution, "falls back: onset"),
         Row(
             "StampsFallBack",
             [](TimingMeasurements& m) {
-                m.PreciseTiming = PreciseTimingParts{true, false};
+                m.PreciseTiming = PreciseTimingParts{true, false, std::nullopt};
             },
             "Precise timing", Verdict::Caution, "falls back: event stamps"),
         Row(
             "BothFallBack",
             [](TimingMeasurements& m) {
-                m.PreciseTiming = PreciseTimingParts{false, false};
+                m.PreciseTiming = PreciseTimingParts{false, false, std::nullopt};
             },
-            "Precise timing", Verdict::Poor, "falls back: onset and stamps")),
+            "Precise timing", Verdict::Poor, "falls back: onset and stamps"),
+        Row(
+            "InputThreadRealtimeThroughRealtimeKit", [](TimingMeasurements&) {}, "Input thread",
+            Verdict::Good, "in force, realtime priority 20 through RealtimeKit"),
+        Row(
+            "InputThreadRealtimeByTheUsersLimits",
+            [](TimingMeasurements& m) {
+                m.PreciseTiming->InputThread = {ThreadScheduling::Realtime, 10, false};
+            },
+            "Input thread", Verdict::Good, "in force, realtime priority 10"),
+        Row(
+            "InputThreadRaised",
+            [](TimingMeasurements& m) {
+                m.PreciseTiming->InputThread = {ThreadScheduling::Raised, -10, false};
+            },
+            "Input thread", Verdict::Caution, "in force, raised priority (nice -10)"),
+        Row(
+            "InputThreadAtNormalPriority",
+            [](TimingMeasurements& m) { m.PreciseTiming->InputThread = InputThreadPriority{}; },
+            "Input thread", Verdict::Caution, "in force, normal priority"),
+        Row(
+            "NoInputThread", [](TimingMeasurements& m) { m.PreciseTiming->InputThread.reset(); },
+            "Input thread", Verdict::Caution, "not running")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
 
 // A server with no graphics driver behind its screen reports frames from a timer of its own: a

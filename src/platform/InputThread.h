@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "timing/InputThreadPriority.h"
+#include "timing/RawButtonLog.h"
+
+namespace kelvora {
+
+// A thread of the program's own that stamps the display server's button events as they arrive.
+class InputThread {
+public:
+    virtual ~InputThread() = default;
+
+    // When the raw event of this button event arrived; taken once.
+    virtual std::optional<std::chrono::nanoseconds> TakeArrival(const ButtonEventKey& key) = 0;
+    virtual InputThreadPriority Priority() const = 0;
+};
+
+} // namespace kelvora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "clock/Clock.h"
+#include "platform/InputThread.h"
+#include "platform/ThreadPriority.h"
+#include "platform/x11/XcbConnection.h"
+#include "timing/RawButtonLog.h"
+
+namespace kelvora {
+
+// Reads the raw button events of every pointer on a connection of its own and logs each with
+// the moment it came off the connection, before any other work of the program can hold it up.
+class RawButtonThread final : public InputThread {
+public:
+    using RaisePriority = std::function<InputThreadPriority(pthread_t thread, pid_t threadId)>;
+
+    // Started at the priority that raise gets for it; none where the server lacks XInput 2.1
+    // (raw events for every client, grabs or not) or cannot be reached.
+    static std::unique_ptr<RawButtonThread> Start(const Clock& clock,
+                                                  const RaisePriority& raise = RaiseThreadPriority);
+    ~RawButtonThread() override;
+
+    RawButtonThread(const RawButtonThread&) = delete;
+    RawButtonThread& operator=(const RawButtonThread&) = delete;
+
+    std::optional<std::chrono::nanoseconds> TakeArrival(const ButtonEventKey& key) override {
+        return log_.Take(key);
+    }
+    InputThreadPriority Priority() const override { return priority_; }
+
+private:
+    RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
+                    const Clock& clock, const RaisePriority& raise);
+
+    void Run();
+    void ReadPointerMapping();
+    void LogRawButton(const xcb_generic_event_t& event, std::chrono::nanoseconds arrival);
+
+    XcbConnection connection_;
+    std::uint8_t inputOpcode_;
+    const Clock& clock_;
+    RawButtonLog log_;
+    std::vector<std::uint8_t> pointerMapping_;
+    // Written once to stop the thread.
+    int stopFd_;
+    InputThreadPriority priority_;
+    std::thread thread_;
+};
+
+} // namespace kelvora
