@@ -7,11 +7,15 @@
 #include <QWindow>
 
 #include "platform/FallbackPresenter.h"
+#include "timing/CompositorEventStamp.h"
 #include "timing/EventStamp.h"
 #ifdef KELVORA_X11_PRESENT
 #include "platform/x11/ServerClockProbe.h"
 #include "platform/x11/X11PresentPresenter.h"
 #include "platform/x11/X11RoundTrip.h"
+#endif
+#ifdef KELVORA_WAYLAND_PRESENTATION
+#include "platform/wayland/WaylandPresentationPresenter.h"
 #endif
 
 namespace kelvora {
@@ -21,6 +25,10 @@ namespace {
 // Tests take the fallback on a server that has Present.
 bool PresentHidden() {
     return qEnvironmentVariable("KELVORA_TEST_HIDE_PRESENT") == QLatin1String("1");
+}
+
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 bool IsMouseButtonEvent(const QEvent* event) {
@@ -46,6 +54,16 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
         }
     }
 #endif
+    // The toolkit passes on the compositor's pointer times, each checked against our clock.
+    compositorStamps_ = OnWayland();
+    if (compositorStamps_) {
+        parts_.EventStamps = true;
+#ifdef KELVORA_WAYLAND_PRESENTATION
+        if (!PresentHidden()) {
+            presenter_ = WaylandPresentationPresenter::Create(clock_, surface_);
+        }
+#endif
+    }
     parts_.FrameOnset = presenter_ != nullptr;
     if (!presenter_) {
         presenter_ =
@@ -83,12 +101,14 @@ std::optional<ResponseStamp> PreciseTiming::TakeInputStamp() {
 bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && IsMouseButtonEvent(event)) {
         const std::chrono::nanoseconds handlerTime = clock_.Now();
-        if (!parts_.EventStamps) {
+        const auto eventTime =
+            static_cast<ServerMilliseconds>(static_cast<QInputEvent*>(event)->timestamp());
+        const bool fused = compositorStamps_ ? CompositorTimeFollowsOurClock(eventTime, handlerTime)
+                                             : parts_.EventStamps;
+        if (!fused) {
             inputStamp_ = ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
         } else {
-            const auto serverTime =
-                static_cast<ServerMilliseconds>(static_cast<QInputEvent*>(event)->timestamp());
-            inputStamp_ = ResponseStamp{FuseEventStamp(serverTime, handlerTime),
+            inputStamp_ = ResponseStamp{FuseEventStamp(eventTime, handlerTime),
                                         ResponseStampSource::ServerTimeFused};
         }
     }

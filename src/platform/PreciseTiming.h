@@ -45,6 +45,8 @@ private:
     std::unique_ptr<PlatformPresenter> presenter_;
     QWindow* window_ = nullptr;
     std::optional<ResponseStamp> inputStamp_;
+    // Input times come from a Wayland compositor, whose base is checked event by event.
+    bool compositorStamps_ = false;
 };
 
 } // namespace kelvora
