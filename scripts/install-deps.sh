@@ -5,10 +5,12 @@ set -euo pipefail
 what=${1:-build}
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
                 libqt6opengl6-dev libgl-dev dpkg-dev libxcb1-dev libxcb-present-dev
-                libxcb-randr0-dev libxcb-xinput-dev)
+                libxcb-randr0-dev libxcb-xinput-dev libwayland-dev wayland-protocols
+                qt6-base-private-dev)
 test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xauth openbox xdotool
                xclip libx11-dev libxtst-dev x11-utils imagemagick optipng desktop-file-utils
-               appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy)
+               appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy weston sway xwayland grim
+               x11-xserver-utils qt6-wayland)
 packages=("${build_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 

@@ -58,6 +58,13 @@ foreach(library IN ITEMS libqt6widgets6 libqt6charts6 libxcb-present0 libxcb-ran
     endif()
 endforeach()
 
+# Without the Wayland platform plugin a Wayland desktop runs the program through XWayland.
+execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Recommends OUTPUT_VARIABLE recommends
+    COMMAND_ERROR_IS_FATAL ANY)
+if(NOT recommends MATCHES "qt6-wayland")
+    message(FATAL_ERROR "Recommends lacks Qt's Wayland platform plugin: ${recommends}")
+endif()
+
 execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${COPYRIGHT}"

@@ -215,6 +215,7 @@ StimulusSurface ExperimentScreen::Surface() {
             },
         .RepaintStimulusArea = [this] { BackgroundBlackPanel->update(CircleImage->geometry()); },
         .NativeWindow = [this] { return static_cast<std::uint32_t>(window()->winId()); },
+        .TopLevelWindow = [this] { return window()->windowHandle(); },
         .Presented =
             [this](const PresentationReport& report) { session.StimulusPresented(report); },
     };

@@ -9,6 +9,7 @@
 
 #include "platform/FallbackPresenter.h"
 #include "timing/ArrivalCheck.h"
+#include "timing/CompositorEventStamp.h"
 #include "timing/EventStamp.h"
 #ifdef KELVORA_X11_PRESENT
 #include "platform/x11/ServerClockProbe.h"
@@ -17,6 +18,9 @@
 #endif
 #ifdef KELVORA_X11_INPUT_THREAD
 #include "platform/x11/RawButtonThread.h"
+#endif
+#ifdef KELVORA_WAYLAND_PRESENTATION
+#include "platform/wayland/WaylandPresentationPresenter.h"
 #endif
 
 namespace kelvora {
@@ -50,6 +54,10 @@ std::uint8_t ServerButtonNumber(Qt::MouseButton button) {
     }
 }
 
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool IsMouseButtonEvent(const QEvent* event) {
     return event->type() == QEvent::MouseButtonPress ||
            event->type() == QEvent::MouseButtonRelease ||
@@ -79,6 +87,16 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
         }
     }
 #endif
+    // The toolkit passes on the compositor's pointer times, each checked against our clock.
+    compositorStamps_ = OnWayland();
+    if (compositorStamps_) {
+        parts_.EventStamps = true;
+#ifdef KELVORA_WAYLAND_PRESENTATION
+        if (!PresentHidden()) {
+            presenter_ = WaylandPresentationPresenter::Create(clock_, surface_);
+        }
+#endif
+    }
     parts_.FrameOnset = presenter_ != nullptr;
     if (inputThread_) {
         parts_.InputThread = inputThread_->Priority();
@@ -126,14 +144,18 @@ bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
 
 ResponseStamp PreciseTiming::StampMouseEvent(const QEvent& event,
                                              std::chrono::nanoseconds handlerTime) {
-    if (!parts_.EventStamps) {
+    const auto& mouse = static_cast<const QMouseEvent&>(event);
+    const auto eventTime = static_cast<ServerMilliseconds>(mouse.timestamp());
+    // A compositor's times have no agreed base: each one is checked against our clock.
+    const bool fused = compositorStamps_ ? CompositorTimeFollowsOurClock(eventTime, handlerTime)
+                                         : parts_.EventStamps;
+    if (!fused) {
         return {handlerTime, ResponseStampSource::HandlerClock};
     }
-    const auto& mouse = static_cast<const QMouseEvent&>(event);
     const ButtonEventKey key{ServerButtonNumber(mouse.button()),
                              event.type() == QEvent::MouseButtonRelease ? ButtonTransition::Release
                                                                         : ButtonTransition::Press,
-                             static_cast<ServerMilliseconds>(mouse.timestamp())};
+                             eventTime};
     if (event.type() == QEvent::MouseButtonDblClick && lastPress_ && lastPress_->first == key) {
         return lastPress_->second;
     }

@@ -55,6 +55,8 @@ private:
     // The toolkit follows the second press of a double click with a double-click event of the
     // same server event: both get the press's stamp.
     std::optional<std::pair<ButtonEventKey, ResponseStamp>> lastPress_;
+    // Input times come from a Wayland compositor, whose base is checked event by event.
+    bool compositorStamps_ = false;
 };
 
 } // namespace kelvora

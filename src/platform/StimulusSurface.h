@@ -9,6 +9,8 @@
 
 #include "experiment/PresentationReport.h"
 
+class QWindow;
+
 namespace kelvora {
 
 // What a presenter needs of the window that shows the stimulus.
@@ -22,6 +24,8 @@ struct StimulusSurface {
     std::function<void()> RepaintStimulusArea;
     // The native window of the experiment screen; 0 while it has none.
     std::function<std::uint32_t()> NativeWindow;
+    // The top-level window that holds the experiment screen; null while it has none.
+    std::function<QWindow*()> TopLevelWindow;
     // The frame with the circle reached the screen at the report's onset (monotonic clock).
     std::function<void(const PresentationReport& report)> Presented;
 };

@@ -16,6 +16,11 @@
 #ifdef KELVORA_X11_PRESENT
 #include "platform/check/x11/X11Readers.h"
 #endif
+#ifdef KELVORA_WAYLAND_PRESENTATION
+#include <qpa/qplatformnativeinterface.h>
+
+#include "platform/check/wayland/WaylandReaders.h"
+#endif
 
 namespace kelvora {
 
@@ -115,6 +120,34 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
                  m.XServer = ReadXServerFacts();
                  m.ServerTime = ReadServerTime();
              }});
+    }
+#endif
+#ifdef KELVORA_WAYLAND_PRESENTATION
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (wayland && native != nullptr) {
+        auto* display = static_cast<wl_display*>(
+            native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+        auto* surface = window != nullptr && window->handle() != nullptr
+                            ? static_cast<wl_surface*>(native->nativeResourceForWindow(
+                                  QByteArrayLiteral("surface"), window))
+                            : nullptr;
+        if (display != nullptr) {
+            readers.push_back(
+                {"Asking the Wayland compositor", true,
+                 [display, surface](TimingMeasurements& m, const std::atomic<bool>& cancelled) {
+                     WaylandReading reading = ReadWaylandCompositor(display, surface, FramesToRead,
+                                                                    FrameReadLimit, cancelled);
+                     m.Compositor = std::move(reading.Compositor);
+                     m.Frames = std::move(reading.Frames);
+                 }});
+        }
+    }
+    if (x11 && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        readers.push_back({"Asking the Wayland compositor", true,
+                           [](TimingMeasurements& m, const std::atomic<bool>&) {
+                               m.Compositor = ReadXWaylandCompositor();
+                           }});
     }
 #endif
     readers.push_back({"Looking at the screens", false,

@@ -33,6 +33,18 @@ struct XServerFacts {
     std::optional<int> GraphicsDrivers;
 };
 
+// What a Wayland compositor tells about itself.
+struct WaylandCompositorFacts {
+    // Its process name; empty when it cannot be learnt.
+    std::string Name;
+    // The clock of its presentation reports; none when it offers no such reports.
+    std::optional<std::uint32_t> PresentationClock;
+    // The flags of each presentation it reported while the check asked; none asked when empty
+    // and PresentationAsked is false.
+    std::vector<std::uint32_t> PresentedFlags;
+    bool PresentationAsked = false;
+};
+
 // The largest pause seen while reading the clock without rest.
 struct BusyReadGaps {
     std::chrono::nanoseconds Duration{};
@@ -55,6 +67,7 @@ struct TimingMeasurements {
     std::optional<bool> CompositorRunning;
     std::optional<DisplaySession> Session;
     std::optional<XServerFacts> XServer;
+    std::optional<WaylandCompositorFacts> Compositor;
     std::optional<std::chrono::nanoseconds> ClockResolution;
     std::optional<BusyReadGaps> ClockGaps;
     // How late each tick of a 20 ms timer came.

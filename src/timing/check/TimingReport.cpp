@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "timing/EventStamp.h"
+#include "timing/PresentationFeedback.h"
 #include "timing/check/FrameStatistics.h"
 
 namespace kelvora {
@@ -149,6 +150,13 @@ ReportLine CompositorLine(const TimingMeasurements& m) {
             "Frames go to the screen without a compositor's delay."};
 }
 
+// The compositor reports presentations on a clock the program can use, and did report some.
+bool CompositorReportsFrames(const TimingMeasurements& m) {
+    return m.Compositor && m.Compositor->PresentationClock &&
+           PresentationClockUsable(*m.Compositor->PresentationClock) &&
+           !m.Compositor->PresentedFlags.empty();
+}
+
 ReportLine SessionLine(const TimingMeasurements& m) {
     const std::string quantity = "Display server";
     if (!m.Session) {
@@ -161,16 +169,69 @@ ReportLine SessionLine(const TimingMeasurements& m) {
     case DisplaySession::XWayland:
         return {quantity, "XWayland", Verdict::Poor,
                 "A Wayland compositor decides when frames show and passes input on: X frame and "
-                "event times are its estimates. Log in to an X11 session."};
+                "event times are its estimates. Install Qt's Wayland plugin (qt6-wayland) to run "
+                "as a Wayland client, or log in to an X11 session."};
     case DisplaySession::Wayland:
+        if (CompositorReportsFrames(m)) {
+            return {quantity, "Wayland", Verdict::Caution,
+                    "The compositor says when each frame showed and passes input times on; it "
+                    "draws every frame itself."};
+        }
         return {quantity, "Wayland", Verdict::Poor,
-                "No frame or input times reach the program: times are taken in its handlers. Log "
-                "in to an X11 session."};
+                "The compositor does not say when frames show: onsets are taken after the "
+                "repaint. Log in to an X11 session."};
     case DisplaySession::Other:
         break;
     }
     return {quantity, "other", Verdict::Caution,
             "No display server this program can ask for frame or input times."};
+}
+
+ReportLine WaylandCompositorLine(const TimingMeasurements& m) {
+    const std::string quantity = "Wayland compositor";
+    if (!m.Compositor) {
+        return NotMeasured(quantity, "No Wayland compositor to ask.");
+    }
+    const WaylandCompositorFacts& c = *m.Compositor;
+    std::string value = c.Name.empty() ? "name unknown" : c.Name;
+    if (!c.PresentationClock) {
+        return {quantity, value + ", no presentation reports", Verdict::Poor,
+                "The compositor never says when a frame showed: the disc's onset is read after "
+                "its repaint, as without frame reports."};
+    }
+    value += ", presentation clock " + PresentationClockName(*c.PresentationClock);
+    if (!PresentationClockUsable(*c.PresentationClock)) {
+        return {quantity, value, Verdict::Poor,
+                "Its reports are on a clock that jumps when set: onsets fall back to the "
+                "repaint."};
+    }
+    if (!c.PresentationAsked) {
+        return {quantity, value, Verdict::NotMeasured,
+                "Its reports could not be asked for from here (could not measure)."};
+    }
+    if (c.PresentedFlags.empty()) {
+        return {quantity, value + ", no frame reported", Verdict::Poor,
+                "The compositor offers reports but answered none: onsets fall back to the "
+                "repaint."};
+    }
+    const bool hardware = std::all_of(c.PresentedFlags.begin(), c.PresentedFlags.end(),
+                                      [](std::uint32_t flags) { return HardwareTimed(flags); });
+    const bool direct = std::all_of(c.PresentedFlags.begin(), c.PresentedFlags.end(),
+                                    [](std::uint32_t flags) { return ShownWithoutCopy(flags); });
+    value += std::string(hardware ? ", hardware-timed" : ", not hardware-timed") +
+             (direct ? ", zero-copy" : ", composited");
+    if (!hardware) {
+        return {quantity, value, Verdict::Poor,
+                "The stamps are the compositor's own estimate, not the display's: onsets are "
+                "known no better than its timer."};
+    }
+    if (!direct) {
+        return {quantity, value, Verdict::Caution,
+                "The display timed each frame, but the compositor copied the window into its "
+                "own picture first."};
+    }
+    return {quantity, value, Verdict::Good,
+            "The display timed each frame, and the window's picture went to it as drawn."};
 }
 
 bool IsVirtualXServer(const XServerFacts& server) {
@@ -189,6 +250,10 @@ ReportLine XServerLine(const TimingMeasurements& m) {
                 Verdict::Poor,
                 "The screen is simulated: its frames and inputs are not those of a real display. "
                 "Use it for tests only."};
+    }
+    if (HasExtension(*m.XServer, "XWAYLAND")) {
+        return {quantity, "XWayland (" + m.XServer->Vendor + ")", Verdict::Caution,
+                "An X server inside a Wayland compositor, which draws the screen."};
     }
     if (m.XServer->GraphicsDrivers == 0) {
         return {quantity, m.XServer->Vendor + ", no graphics driver", Verdict::Poor,
@@ -388,7 +453,12 @@ ReportLine PreciseTimingLine(const TimingMeasurements& m) {
     if (!m.PreciseTiming) {
         return NotMeasured(quantity, "The display platform was not asked what it gives.");
     }
-    const PreciseTimingParts& parts = *m.PreciseTiming;
+    PreciseTimingParts parts = *m.PreciseTiming;
+    // A compositor that offers reports but answered none of the check's leaves the onset to
+    // the fallback, whatever the platform promised when precise timing was switched on.
+    if (m.Compositor && m.Compositor->PresentationAsked && m.Compositor->PresentedFlags.empty()) {
+        parts.FrameOnset = false;
+    }
     if (parts.FrameOnset && parts.EventStamps) {
         return {quantity, "fully in force", Verdict::Good,
                 "Onsets come from the display's frames and presses from the server's stamps."};
@@ -433,10 +503,21 @@ ReportLine InputThreadLine(const TimingMeasurements& m) {
 } // namespace
 
 TimingReport AssessTiming(const TimingMeasurements& m) {
-    return {{FramesLine(m), MissedFramesLine(m), PresentLine(m), CompositorLine(m), SessionLine(m),
-             XServerLine(m), RendererLine(m), ClockResolutionLine(m), ClockGapsLine(m),
-             TimerLine(m), InputStampLine(m), ScalingLine(m), ScreensLine(m), VirtualMachineLine(m),
-             PowerSavingLine(m), PreciseTimingLine(m), InputThreadLine(m)}};
+    TimingReport report{{FramesLine(m), MissedFramesLine(m), PresentLine(m), CompositorLine(m),
+                         SessionLine(m), XServerLine(m), RendererLine(m), ClockResolutionLine(m),
+                         ClockGapsLine(m), TimerLine(m), InputStampLine(m), ScalingLine(m),
+                         ScreensLine(m), VirtualMachineLine(m), PowerSavingLine(m),
+                         PreciseTimingLine(m), InputThreadLine(m)}};
+    // Only a Wayland desktop has a compositor to name, beside the display server's line.
+    const bool wayland = m.Compositor || m.Session == DisplaySession::Wayland ||
+                         m.Session == DisplaySession::XWayland;
+    if (wayland) {
+        const auto session =
+            std::find_if(report.Lines.begin(), report.Lines.end(),
+                         [](const ReportLine& line) { return line.Quantity == "Display server"; });
+        report.Lines.insert(session + 1, WaylandCompositorLine(m));
+    }
+    return report;
 }
 
 std::string VerdictText(Verdict verdict) {

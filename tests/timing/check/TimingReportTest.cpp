@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameReports.h"
+#include "timing/PresentationFeedback.h"
 
 namespace kelvora {
 namespace {
@@ -85,8 +88,11 @@ bool ReadTogether(const std::string& a, const std::string& b) {
         if (quantity == "Missed frames") {
             return std::string("Display frames");
         }
-        if (quantity == "Input thread") {
-            return std::string("Precise timing");
+        // On Wayland the compositor's answers decide all three; the input thread is part of the
+        // precise timing.
+        if (quantity == "Wayland compositor" || quantity == "Precise timing" ||
+            quantity == "Input thread") {
+            return std::string("Display server");
         }
         return quantity == "Renderer" ? std::string("X server") : quantity;
     };
@@ -225,8 +231,91 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "Renderer", Verdict::Good, "direct (DRI2)"),
         Row(
+            "XWaylandServer",
+            [](TimingMeasurements& m) { m.XServer->Extensions.emplace_back("XWAYLAND"); },
+            "X server", Verdict::Caution, "XWayland (The X.Org Foundation)"),
+        Row(
             "NoXServer", [](TimingMeasurements& m) { m.XServer.reset(); }, "X server",
             Verdict::NotMeasured, "could not measure")),
+    [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
+
+// A Wayland desktop whose compositor reported the check's frames with these flags.
+void WaylandWith(TimingMeasurements& m, std::uint32_t clock, std::vector<std::uint32_t> flags) {
+    m.Session = DisplaySession::Wayland;
+    m.Compositor = WaylandCompositorFacts{"sway", clock, std::move(flags), true};
+}
+
+namespace flags = presentation_flags;
+constexpr std::uint32_t Monotonic = CLOCK_MONOTONIC;
+constexpr std::uint32_t Hardware = flags::Vsync | flags::HardwareClock | flags::HardwareCompletion;
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, QuantityVerdict,
+    testing::Values(
+        Row(
+            "HardwareTimedZeroCopy",
+            [](TimingMeasurements& m) {
+                WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy, Hardware | flags::ZeroCopy});
+            },
+            "Wayland compositor", Verdict::Good, "sway, presentation clock CLOCK_MONOTONIC"),
+        Row(
+            "Composited",
+            [](TimingMeasurements& m) {
+                WaylandWith(m, Monotonic, {Hardware, Hardware});
+            },
+            "Wayland compositor", Verdict::Caution, "hardware-timed, composited"),
+        // One frame without the display's stamp is enough to doubt them all.
+        Row(
+            "OneFrameNotHardwareTimed",
+            [](TimingMeasurements& m) {
+                WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy, flags::ZeroCopy});
+            },
+            "Wayland compositor", Verdict::Poor, "not hardware-timed"),
+        Row(
+            "HeadlessRawClock",
+            [](TimingMeasurements& m) {
+                WaylandWith(m, CLOCK_MONOTONIC_RAW, {0, 0});
+            },
+            "Wayland compositor", Verdict::Poor, "CLOCK_MONOTONIC_RAW, not hardware-timed"),
+        Row(
+            "WallClock", [](TimingMeasurements& m) { WaylandWith(m, CLOCK_REALTIME, {Hardware}); },
+            "Wayland compositor", Verdict::Poor, "CLOCK_REALTIME"),
+        Row(
+            "OffersButNeverAnswers", [](TimingMeasurements& m) { WaylandWith(m, Monotonic, {}); },
+            "Wayland compositor", Verdict::Poor, "no frame reported"),
+        Row(
+            "NoPresentationProtocol",
+            [](TimingMeasurements& m) {
+                m.Session = DisplaySession::Wayland;
+                m.Compositor = WaylandCompositorFacts{"kwin_wayland", std::nullopt, {}, false};
+            },
+            "Wayland compositor", Verdict::Poor, "kwin_wayland, no presentation reports"),
+        Row(
+            "UnderXWaylandNotAsked",
+            [](TimingMeasurements& m) {
+                m.Session = DisplaySession::XWayland;
+                m.Compositor = WaylandCompositorFacts{"", Monotonic, {}, false};
+            },
+            "Wayland compositor", Verdict::NotMeasured, "name unknown"),
+        Row(
+            "SilentCompositorLeavesTheOnsetToTheFallback",
+            [](TimingMeasurements& m) { WaylandWith(m, Monotonic, {}); }, "Precise timing",
+            Verdict::Caution, "falls back: onset"),
+        Row(
+            "ReportingCompositorKeepsTheFrameOnset",
+            [](TimingMeasurements& m) { WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy}); },
+            "Precise timing", Verdict::Good, "fully in force"),
+        Row(
+            "WaylandReportingFrames",
+            [](TimingMeasurements& m) { WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy}); },
+            "Display server", Verdict::Caution, "Wayland"),
+        Row(
+            "WaylandWithoutFrames",
+            [](TimingMeasurements& m) {
+                m.Session = DisplaySession::Wayland;
+                m.Compositor = WaylandCompositorFacts{"kwin_wayland", std::nullopt, {}, false};
+            },
+            "Display server", Verdict::Poor, "Wayland")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,249 @@
+#include "platform/wayland/WaylandPresentationPresenter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include "timing/FrameGrid.h"
+
+namespace kelvora {
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+constexpr std::chrono::milliseconds DispatchInterval{1};
+
+std::chrono::milliseconds WaitUntil(nanoseconds moment, nanoseconds now) {
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(moment - now),
+                    std::chrono::milliseconds::zero());
+}
+
+QPlatformNativeInterface* NativeInterface() {
+    return QGuiApplication::platformNativeInterface();
+}
+
+} // namespace
+
+std::unique_ptr<WaylandPresentationPresenter>
+WaylandPresentationPresenter::Create(const Clock& clock, StimulusSurface& surface) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+        NativeInterface() == nullptr) {
+        return nullptr;
+    }
+    auto* display = static_cast<wl_display*>(
+        NativeInterface()->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+    auto connection = display != nullptr ? PresentationConnection::Bind(display, clock) : nullptr;
+    if (!connection || !PresentationClockUsable(connection->ClockId())) {
+        return nullptr;
+    }
+    return std::unique_ptr<WaylandPresentationPresenter>(
+        new WaylandPresentationPresenter(std::move(connection), clock, surface));
+}
+
+WaylandPresentationPresenter::WaylandPresentationPresenter(
+    std::unique_ptr<PresentationConnection> connection, const Clock& clock,
+    StimulusSurface& surface)
+    : connection_(std::move(connection)), clock_(clock), surface_(surface) {
+    connection_->OnAnswer(
+        [this](wp_presentation_feedback* feedback, const std::optional<PresentedFrame>& frame) {
+            Answered(feedback, frame);
+        });
+    for (QTimer* timer : {&wakeTimer_, &commitTimer_, &overdueTimer_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    dispatchTimer_.setTimerType(Qt::PreciseTimer);
+    dispatchTimer_.setInterval(DispatchInterval);
+    QObject::connect(&wakeTimer_, &QTimer::timeout, &wakeTimer_, [this] { Wake(); });
+    QObject::connect(&commitTimer_, &QTimer::timeout, &commitTimer_, [this] { CommitStimulus(); });
+    QObject::connect(&overdueTimer_, &QTimer::timeout, &overdueTimer_, [this] { Overdue(); });
+    QObject::connect(&dispatchTimer_, &QTimer::timeout, &dispatchTimer_,
+                     [this] { connection_->Dispatch(); });
+}
+
+WaylandPresentationPresenter::~WaylandPresentationPresenter() {
+    PresentationConnection::Drop(probe_);
+    PresentationConnection::Drop(stimulus_);
+    PresentationConnection::Drop(late_);
+}
+
+wl_surface* WaylandPresentationPresenter::Surface() const {
+    QWindow* window = surface_.TopLevelWindow();
+    if (window == nullptr || window->handle() == nullptr) {
+        return nullptr;
+    }
+    // Asked each time: the surface is made anew when the window is hidden and shown.
+    return static_cast<wl_surface*>(
+        NativeInterface()->nativeResourceForWindow(QByteArrayLiteral("surface"), window));
+}
+
+nanoseconds WaylandPresentationPresenter::Period() const {
+    return lastFrame_ ? PlanningPeriod(*lastFrame_) : NominalFramePeriod;
+}
+
+void WaylandPresentationPresenter::PresentStimulusAt(nanoseconds due) {
+    CancelStimulus();
+    due_ = due;
+    targetFrame_.reset();
+    stage_ = Stage::Waiting;
+    // Time for the probe's frame to come and go before the one before the target.
+    const nanoseconds lead = 2 * Period() + CommitMargin;
+    wakeTimer_.start(WaitUntil(due - lead, clock_.Now()));
+}
+
+// One unchanged pixel committed again, so that the compositor shows a frame and says when.
+void WaylandPresentationPresenter::Wake() {
+    if (stage_ != Stage::Waiting) {
+        return;
+    }
+    wl_surface* surface = Surface();
+    if (surface == nullptr || !answers_) {
+        // Nothing to learn the frames from: the circle goes out at the due moment.
+        stage_ = Stage::AwaitingCommit;
+        commitTimer_.start(WaitUntil(due_, clock_.Now()));
+        return;
+    }
+    probe_ = connection_->ProbeFrame(surface);
+    stage_ = Stage::AwaitingProbe;
+    dispatchTimer_.start();
+    // Unanswered by the due moment: the circle goes out then, and its own report times it.
+    commitTimer_.start(WaitUntil(due_, clock_.Now()));
+}
+
+void WaylandPresentationPresenter::Answered(wp_presentation_feedback* feedback,
+                                            const std::optional<PresentedFrame>& frame) {
+    if (frame) {
+        answers_ = true;
+    }
+    if (feedback == probe_) {
+        PresentationConnection::Drop(probe_);
+        if (stage_ == Stage::AwaitingProbe) {
+            ProbeAnswered(frame);
+        }
+    } else if (feedback == stimulus_) {
+        PresentationConnection::Drop(stimulus_);
+        if (stage_ == Stage::AwaitingFrame) {
+            if (frame) {
+                lastFrame_ = frame;
+                last_ = frame;
+            }
+            StimulusAnswered(frame);
+        }
+    } else if (feedback == late_) {
+        PresentationConnection::Drop(late_);
+    }
+}
+
+void WaylandPresentationPresenter::ProbeAnswered(const std::optional<PresentedFrame>& frame) {
+    commitTimer_.stop();
+    dispatchTimer_.stop();
+    stage_ = Stage::AwaitingCommit;
+    answers_ = frame.has_value();
+    nanoseconds commitAt = due_;
+    if (frame) {
+        lastFrame_ = frame;
+        const CommitPlan plan = PlanStimulusCommit(*frame, due_);
+        commitAt = plan.CommitAt;
+        targetFrame_ = plan.TargetFrame;
+    }
+    const nanoseconds now = clock_.Now();
+    if (commitAt <= now) {
+        CommitStimulus();
+    } else {
+        commitTimer_.start(WaitUntil(commitAt, now));
+    }
+}
+
+void WaylandPresentationPresenter::CommitStimulus() {
+    if (stage_ != Stage::AwaitingProbe && stage_ != Stage::AwaitingCommit &&
+        stage_ != Stage::Waiting) {
+        return;
+    }
+    if (stage_ == Stage::AwaitingProbe) {
+        answers_ = false;
+    }
+    PresentationConnection::Drop(probe_);
+    wl_surface* surface = Surface();
+    if (surface == nullptr) {
+        stage_ = Stage::Idle;
+        dispatchTimer_.stop();
+        surface_.ShowStimulusNow();
+        surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
+        return;
+    }
+    // Asked before the toolkit's repaint, which commits the surface with the circle.
+    stimulus_ = connection_->RequestFeedback(surface);
+    surface_.ShowStimulusNow();
+    wl_display_flush(connection_->Display());
+    committed_ = clock_.Now();
+    if (!answers_) {
+        // As without reports: the compositor has the commit once it answers a round trip. A
+        // late report still tells the next trial that the compositor answers after all.
+        connection_->RoundTrip();
+        PresentationConnection::Drop(late_);
+        late_ = std::exchange(stimulus_, nullptr);
+        stage_ = Stage::Idle;
+        surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
+        return;
+    }
+    stage_ = Stage::AwaitingFrame;
+    dispatchTimer_.start();
+    overdueTimer_.start(
+        WaitUntil(std::max(due_, committed_) + PresentationDeadline(Period()), committed_));
+}
+
+// Discarded or unanswered: the clock read after the commit went out, as without reports.
+void WaylandPresentationPresenter::StimulusAnswered(const std::optional<PresentedFrame>& frame) {
+    overdueTimer_.stop();
+    dispatchTimer_.stop();
+    stage_ = Stage::Idle;
+    if (!frame) {
+        surface_.Presented(OnsetWithoutFrame(committed_, OnsetSource::Fallback));
+        return;
+    }
+    PresentationReport report = OnsetWithoutFrame(frame->Stamp, OnsetSource::PresentedFrame);
+    report.FrameStamp = std::chrono::duration_cast<std::chrono::microseconds>(frame->Stamp);
+    report.Copied = !ShownWithoutCopy(frame->Flags);
+    // A compositor that leaves its counter at zero has none.
+    if (frame->Sequence != 0) {
+        report.FrameCounter = frame->Sequence;
+    }
+    // Later than the planned frame by more than half a period: a frame was missed.
+    if (targetFrame_) {
+        report.FrameMissed = frame->Stamp > *targetFrame_ + PlanningPeriod(*frame) / 2;
+    }
+    surface_.Presented(report);
+}
+
+void WaylandPresentationPresenter::Overdue() {
+    if (stage_ == Stage::AwaitingFrame) {
+        answers_ = false;
+        PresentationConnection::Drop(stimulus_);
+        StimulusAnswered(std::nullopt);
+    }
+}
+
+void WaylandPresentationPresenter::CancelStimulus() {
+    wakeTimer_.stop();
+    commitTimer_.stop();
+    overdueTimer_.stop();
+    dispatchTimer_.stop();
+    PresentationConnection::Drop(probe_);
+    PresentationConnection::Drop(stimulus_);
+    stage_ = Stage::Idle;
+}
+
+void WaylandPresentationPresenter::ReportShownStimulus() {
+    if (stage_ == Stage::AwaitingFrame) {
+        // Whatever the compositor sent before answering this is read and dispatched.
+        connection_->RoundTrip();
+    }
+}
+
+} // namespace kelvora

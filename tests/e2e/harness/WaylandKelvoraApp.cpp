@@ -1,0 +1,117 @@
+#include "WaylandKelvoraApp.h"
+
+#include <csignal>
+#include <stdexcept>
+
+#include "MonotonicClock.h"
+#include "WaitFor.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A busy shared machine starting a compositor, XWayland and the program.
+constexpr auto WindowTimeout = 60s;
+constexpr int BlockSize = 8;
+// The toolkit's light window colour, which neither compositor's background nor panel has.
+constexpr int LightLevel = 200;
+// The disc's picture is 200 x 200; the box around the screen's centre holds most of it wherever
+// the window's decorations shift the page, and the fixation point is a few pixels.
+constexpr int DiscBox = 240;
+constexpr int DiscPixels = 10'000;
+
+bool IsLight(const Rgb& pixel) {
+    return pixel.red >= LightLevel && pixel.green >= LightLevel && pixel.blue >= LightLevel;
+}
+
+} // namespace
+
+bool ShowsExperimentScreen(const Image& screen) {
+    const Point rest = WaylandKelvoraApp::RestingPoint();
+    for (int dy = 0; dy < BlockSize; ++dy) {
+        for (int dx = 0; dx < BlockSize; ++dx) {
+            if (!screen.At(rest.x + dx, rest.y + dy).IsBlack()) {
+                return false;
+            }
+        }
+    }
+    for (int above = 0; above < rest.y; ++above) {
+        if (IsLight(screen.At(rest.x, above))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ShowsDisc(const Image& screen) {
+    int coloured = 0;
+    for (int y = (screen.height - DiscBox) / 2; y < (screen.height + DiscBox) / 2; ++y) {
+        for (int x = (screen.width - DiscBox) / 2; x < (screen.width + DiscBox) / 2; ++x) {
+            coloured += screen.At(x, y).IsBlack() ? 0 : 1;
+        }
+    }
+    return coloured >= DiscPixels;
+}
+
+Point WaylandKelvoraApp::RestingPoint() {
+    return {WaylandSession::ScreenWidth * 3 / 4, WaylandSession::ScreenHeight * 3 / 4};
+}
+
+WaylandKelvoraApp::WaylandKelvoraApp(WaylandSession& session, const Launch& launch,
+                                     const std::filesystem::path& screenshot)
+    : session_(session) {
+    auto environment = session.ClientEnvironment(launch.client);
+    environment.insert({{"XDG_CONFIG_HOME", launch.configHome.string()},
+                        {"XDG_DATA_HOME", (launch.configHome / "share").string()},
+                        // Times with a point, whatever the machine's locale.
+                        {"LC_ALL", "C.UTF-8"},
+                        {"LANG", "C.UTF-8"}});
+    process_ = std::make_unique<ChildProcess>(
+        ChildProcess::Options{{launch.program.string()}, environment, launch.logFile, -1});
+    std::optional<Image> screen;
+    const bool shown = WaitFor(
+        [&] {
+            if (!process_->Running()) {
+                throw std::runtime_error("the program ended during start-up");
+            }
+            screen = session_.Capture();
+            return screen && ShowsExperimentScreen(*screen);
+        },
+        WindowTimeout, 300ms);
+    if (screen) {
+        WritePng(*screen, screenshot);
+    }
+    if (!shown) {
+        throw std::runtime_error("no experiment screen on the compositor's output");
+    }
+}
+
+WaylandKelvoraApp::~WaylandKelvoraApp() = default;
+
+std::optional<int> WaylandKelvoraApp::Terminate(std::chrono::milliseconds timeout) {
+    kill(process_->Pid(), SIGTERM);
+    return process_->WaitForExit(timeout);
+}
+
+std::optional<Sighting> WaylandKelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
+    std::optional<Bracket> lastMiss;
+    Sighting sighting;
+    const bool visible = WaitFor(
+        [&] {
+            Bracket look;
+            look.before = MonotonicNow();
+            const auto screen = session_.Capture();
+            look.after = MonotonicNow();
+            if (!screen || !ShowsDisc(*screen)) {
+                lastMiss = look;
+                return false;
+            }
+            sighting = {lastMiss.value_or(look), look};
+            return true;
+        },
+        timeout, 1ms);
+    return visible ? std::optional(sighting) : std::nullopt;
+}
+
+} // namespace kelvora::e2e

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "Bracket.h"
+#include "ChildProcess.h"
+#include "Image.h"
+#include "WaylandSession.h"
+
+namespace kelvora::e2e {
+
+// The real program in a Wayland session, seen through the compositor's screenshots.
+class WaylandKelvoraApp {
+public:
+    struct Launch {
+        std::filesystem::path program;
+        WaylandClient client;
+        // XDG_CONFIG_HOME of the program; its runs are saved below it.
+        std::filesystem::path configHome;
+        std::filesystem::path logFile;
+    };
+
+    // Starts the program and waits until the screen shows its experiment screen; the last
+    // screen seen goes to the screenshot file whether or not it does.
+    WaylandKelvoraApp(WaylandSession& session, const Launch& launch,
+                      const std::filesystem::path& screenshot);
+    ~WaylandKelvoraApp();
+    WaylandKelvoraApp(const WaylandKelvoraApp&) = delete;
+    WaylandKelvoraApp& operator=(const WaylandKelvoraApp&) = delete;
+
+    bool Running() { return process_->Running(); }
+    // SIGTERM; the exit status once the program has ended.
+    std::optional<int> Terminate(std::chrono::milliseconds timeout);
+
+    // Looks at the screen until it shows the disc. When the first look sees it already, that
+    // look stands for the last miss too.
+    std::optional<Sighting> WaitForDisc(std::chrono::milliseconds timeout);
+    // Where input reaches the black experiment screen away from everything drawn there.
+    static Point RestingPoint();
+
+private:
+    WaylandSession& session_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+// The maximised window's experiment screen: black around the resting point, where only the
+// black page can be, and the toolkit's light tab row somewhere above it.
+bool ShowsExperimentScreen(const Image& screen);
+// Most of a disc's worth of coloured pixels around the screen's centre, where the layout puts it.
+bool ShowsDisc(const Image& screen);
+
+} // namespace kelvora::e2e

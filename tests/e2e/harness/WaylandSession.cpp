@@ -1,0 +1,204 @@
+#include "WaylandSession.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Ppm.h"
+#include "WaitFor.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto StartTimeout = 30s;
+constexpr auto ScreenshotTimeout = 20s;
+// sway will not run as root; nobody owns nothing else that it could touch.
+constexpr uid_t SwayUser = 65534;
+constexpr gid_t SwayGroup = 65534;
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs a tool to its end; whether it succeeded.
+bool RunTool(const std::vector<std::string>& arguments,
+             const std::map<std::string, std::string>& environment,
+             const std::filesystem::path& logFile) {
+    ChildProcess tool({arguments, environment, logFile, -1});
+    const auto status = tool.WaitForExit(ScreenshotTimeout);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+std::string Size() {
+    return std::to_string(WaylandSession::ScreenWidth) + "x" +
+           std::to_string(WaylandSession::ScreenHeight);
+}
+
+} // namespace
+
+WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::path& logFolder)
+    : compositor_(compositor), runtime_(folder_.Path() / "runtime"),
+      clientRuntime_(folder_.Path() / "client-runtime") {
+    std::filesystem::create_directory(runtime_);
+    std::filesystem::create_directory(clientRuntime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(clientRuntime_, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::others_exec);
+    if (compositor == Compositor::Weston) {
+        StartWeston(logFolder);
+    } else {
+        StartSway(logFolder);
+    }
+}
+
+WaylandSession::~WaylandSession() {
+    compositorProcess_.reset();
+}
+
+void WaylandSession::StartWeston(const std::filesystem::path& logFolder) {
+    const auto log = logFolder / "weston.log";
+    socket_ = runtime_ / "wayland-0";
+    // Pixman draws into memory that the screenshooter can read; --debug lets any client take
+    // screenshots; XWayland starts on the first X client.
+    compositorProcess_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-0",
+         "--width=" + std::to_string(ScreenWidth), "--height=" + std::to_string(ScreenHeight),
+         "--idle-time=0", "--debug", "--xwayland"},
+        {{"XDG_RUNTIME_DIR", runtime_.string()}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}},
+        log,
+        -1});
+    const std::regex listening("xserver listening on display (:[0-9]+)");
+    const bool started = WaitFor(
+        [&] {
+            if (!compositorProcess_->Running()) {
+                throw std::runtime_error("weston ended during start-up");
+            }
+            std::smatch match;
+            const std::string text = ReadText(log);
+            if (!std::filesystem::exists(socket_) || !std::regex_search(text, match, listening)) {
+                return false;
+            }
+            xDisplay_ = match[1];
+            return true;
+        },
+        StartTimeout, 50ms);
+    if (!started) {
+        throw std::runtime_error("weston did not open its socket");
+    }
+}
+
+void WaylandSession::StartSway(const std::filesystem::path& logFolder) {
+    const auto ready = runtime_ / "ready";
+    const auto config = runtime_ / "sway.conf";
+    {
+        std::ofstream file(config);
+        file << "output HEADLESS-1 resolution " << Size() << "\n"
+             << "xwayland enable\n"
+             // sway names its socket and XWayland's display itself and passes them on to what it
+             // starts; its XWayland admits only nobody until told to let the tests' user in.
+             << "exec sh -c 'xhost +si:localuser:root && "
+             << "echo \"$WAYLAND_DISPLAY $DISPLAY\" > " << ready.string() << ".part && mv "
+             << ready.string() << ".part " << ready.string() << "'\n";
+    }
+    for (const auto& path : {runtime_, config}) {
+        if (chown(path.c_str(), SwayUser, SwayGroup) != 0) {
+            throw std::runtime_error("cannot hand the runtime folder to nobody");
+        }
+    }
+    compositorProcess_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {"setpriv", "--reuid=" + std::to_string(SwayUser), "--regid=" + std::to_string(SwayGroup),
+         "--clear-groups", "sway", "-c", config.string()},
+        {{"XDG_RUNTIME_DIR", runtime_.string()},
+         {"HOME", runtime_.string()},
+         {"WLR_BACKENDS", "headless"},
+         {"WLR_LIBINPUT_NO_DEVICES", "1"},
+         {"WLR_RENDERER", "pixman"},
+         {"WAYLAND_DISPLAY", ""},
+         {"DISPLAY", ""}},
+        logFolder / "sway.log",
+        -1});
+    const bool started = WaitFor(
+        [&] {
+            if (!compositorProcess_->Running()) {
+                throw std::runtime_error("sway ended during start-up");
+            }
+            std::istringstream names(ReadText(ready));
+            std::string socketName;
+            if (!(names >> socketName >> xDisplay_)) {
+                return false;
+            }
+            socket_ = runtime_ / socketName;
+            return std::filesystem::exists(socket_);
+        },
+        StartTimeout, 50ms);
+    if (!started) {
+        throw std::runtime_error("sway did not open its socket");
+    }
+}
+
+std::map<std::string, std::string> WaylandSession::ClientEnvironment(WaylandClient client) const {
+    // A client has a runtime folder of its own and finds the socket by its full path.
+    std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", clientRuntime_.string()},
+                                                   {"WAYLAND_DISPLAY", socket_.string()},
+                                                   {"XDG_SESSION_TYPE", "wayland"}};
+    if (client == WaylandClient::Native) {
+        environment.insert({{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ""}});
+    } else {
+        environment.insert({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xDisplay_}});
+    }
+    return environment;
+}
+
+std::optional<std::filesystem::path> WaylandSession::TakeScreenshot() {
+    const auto ppm = folder_.Path() / ("screenshot-" + std::to_string(++screenshots_) + ".ppm");
+    const auto log = folder_.Path() / "screenshots.log";
+    auto environment = ClientEnvironment(WaylandClient::Native);
+    if (compositor_ == Compositor::Sway) {
+        if (!RunTool({"grim", "-t", "ppm", ppm.string()}, environment, log)) {
+            return std::nullopt;
+        }
+        return ppm;
+    }
+    // weston's screenshooter writes a PNG with a time in its name into its working folder.
+    const auto shots = folder_.Path() / ("shot-" + std::to_string(screenshots_));
+    std::filesystem::create_directory(shots);
+    if (!RunTool({"sh", "-c", "cd \"$1\" && exec weston-screenshooter", "sh", shots.string()},
+                 environment, log)) {
+        return std::nullopt;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        if (RunTool({"/usr/bin/convert", entry.path().string(), "ppm:" + ppm.string()}, {}, log)) {
+            return ppm;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Image> WaylandSession::Capture() {
+    const auto path = TakeScreenshot();
+    if (!path) {
+        return std::nullopt;
+    }
+    auto image = ReadPpm(*path);
+    std::filesystem::remove(*path);
+    return image;
+}
+
+bool WaylandSession::SaveScreenshot(const std::filesystem::path& path) {
+    const auto image = Capture();
+    return image && WritePng(*image, path);
+}
+
+} // namespace kelvora::e2e

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ChildProcess.h"
+#include "Image.h"
+#include "TemporaryFolder.h"
+
+namespace kelvora::e2e {
+
+enum class Compositor { Weston, Sway };
+
+// How a client reaches the compositor: as a Wayland client of its own, or as an X client of the
+// compositor's XWayland server.
+enum class WaylandClient { Native, XWayland };
+
+// A Wayland compositor running headless on a simulated output, with its own runtime folder and
+// socket so that sessions run side by side, and XWayland started on the first X client. Weston
+// runs as root; sway refuses root and runs as the unprivileged user nobody. Ends the compositor
+// (and its XWayland) when destroyed.
+class WaylandSession {
+public:
+    static constexpr int ScreenWidth = 1280;
+    static constexpr int ScreenHeight = 1024;
+
+    // The compositor's log goes into this folder.
+    WaylandSession(Compositor compositor, const std::filesystem::path& logFolder);
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // The variables a client needs to reach the compositor the given way, with the platform
+    // plugin of Qt set accordingly; the other way is left out so that it cannot be taken.
+    std::map<std::string, std::string> ClientEnvironment(WaylandClient client) const;
+    const std::string& XDisplayName() const { return xDisplay_; }
+    const std::filesystem::path& Socket() const { return socket_; }
+
+    // The whole output as the compositor composes it; none when the screenshot tool fails.
+    std::optional<Image> Capture();
+    bool SaveScreenshot(const std::filesystem::path& path);
+
+private:
+    void StartWeston(const std::filesystem::path& logFolder);
+    void StartSway(const std::filesystem::path& logFolder);
+    std::optional<std::filesystem::path> TakeScreenshot();
+
+    Compositor compositor_;
+    TemporaryFolder folder_;
+    std::filesystem::path runtime_;
+    std::filesystem::path clientRuntime_;
+    std::filesystem::path socket_;
+    std::string xDisplay_;
+    std::unique_ptr<ChildProcess> compositorProcess_;
+    int screenshots_ = 0;
+};
+
+} // namespace kelvora::e2e
