@@ -39,6 +39,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             good = ParseNumber(value, options.seed);
         } else if (name == "--fps") {
             good = ParseNumber(value, options.framesPerSecond) && options.framesPerSecond > 0;
+        } else if (name == "--xorg" && value.empty()) {
+            options.xorg = true;
         } else if (name == "--a11y" && value.empty()) {
             options.accessibility = true;
         } else if (name == "--hidden" && value.empty()) {
@@ -58,10 +60,15 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
+    if (options.xorg && options.framesPerSecond > 0) {
+        std::cerr << "--fps sets Xvfb's frame rate; the dummy driver's is its mode's\n";
+        return std::nullopt;
+    }
     if (options.program.empty()) {
-        std::cerr << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
-                     " [--launches=N] [--idle=SECONDS] [--seed=N] [--fps=N] [--a11y] [--hidden]"
-                     " [--without-present] [--without-input-thread] [--save-runs=0|1]\n";
+        std::cerr
+            << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
+               " [--launches=N] [--idle=SECONDS] [--seed=N] [--xorg] [--fps=N] [--a11y] [--hidden]"
+               " [--without-present] [--without-input-thread] [--save-runs=0|1]\n";
         return std::nullopt;
     }
     return options;

@@ -14,6 +14,8 @@ struct BenchOptions {
     int launches = 10;
     int idleSeconds = 10;
     unsigned seed = 1;
+    // A real X.Org server with the dummy driver instead of Xvfb.
+    bool xorg = false;
     // Xvfb's simulated frame rate; 0 leaves the server's own (60 Hz).
     int framesPerSecond = 0;
     // Qt's accessibility bridge on, with a session bus and the AT-SPI bus running.
@@ -30,7 +32,7 @@ struct BenchOptions {
 };
 
 // --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N,
-// --fps=N, --a11y, --hidden, --without-present, --without-input-thread, --save-runs=0|1.
+// --xorg, --fps=N, --a11y, --hidden, --without-present, --without-input-thread, --save-runs=0|1.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
 } // namespace kelvora::bench

@@ -285,7 +285,8 @@ std::string Condition(const BenchOptions& options) {
     std::ostringstream text;
     text << (options.hidden ? "instructions and fixation point hidden"
                             : "instructions and fixation point shown")
-         << ", accessibility bridge " << (options.accessibility ? "on" : "off") << ", Xvfb at "
+         << ", accessibility bridge " << (options.accessibility ? "on" : "off") << ", "
+         << (options.xorg ? "X.Org (dummy driver)" : "Xvfb") << " at "
          << ServerFramesPerSecond(options) << " Hz"
          << (options.withoutPresent ? ", Present extension hidden from the program" : "")
          << (options.withoutInputThread ? ", input thread hidden from the program" : "");
@@ -322,7 +323,7 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
     std::cout << '\n';
     std::ofstream csv(options.csv);
     csv << "metric,unit,mode,count,left_out,median,p95,p99,max,trials,fps,a11y,hidden,"
-           "without_present,without_input_thread,cores,load_before,load_after\n";
+           "without_present,without_input_thread,server,cores,load_before,load_after\n";
     for (const Row& row : rows) {
         std::cout << std::left << std::setw(MetricWidth) << row.metric + " (" + row.unit + ")"
                   << std::right;
@@ -339,8 +340,8 @@ void Report(const std::vector<Row>& rows, const BenchOptions& options, long core
                 << Shown(s.maximum, none, "") << ',' << options.trials << ','
                 << ServerFramesPerSecond(options) << ',' << options.accessibility << ','
                 << options.hidden << ',' << options.withoutPresent << ','
-                << options.withoutInputThread << ',' << cores << ','
-                << loadBefore << ',' << loadAfter << '\n';
+                << options.withoutInputThread << ',' << (options.xorg ? "xorg" : "xvfb") << ','
+                << cores << ',' << loadBefore << ',' << loadAfter << '\n';
         }
         std::cout << '\n';
     }
@@ -414,7 +415,8 @@ bool Measure(const BenchOptions& options, const std::filesystem::path& logs, Res
     if (options.framesPerSecond > 0) {
         serverOptions = {"-fakescreenfps", std::to_string(options.framesPerSecond)};
     }
-    e2e::XServerSession session(e2e::DisplayServer::Xvfb, logs, serverOptions);
+    e2e::XServerSession session(options.xorg ? e2e::DisplayServer::Xorg : e2e::DisplayServer::Xvfb,
+                                logs, serverOptions);
     // Both modes see the same reaction times and pauses.
     std::array<std::mt19937, 2> random{std::mt19937(options.seed), std::mt19937(options.seed)};
     for (int done = 0; done < options.trials; done += TrialsPerLaunch) {

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -80,7 +81,10 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     layout->addWidget(summary);
     layout->addWidget(table);
     layout->addLayout(buttons);
-    resize(900, 560);
+    // A small or scaled-up screen gets a report it holds whole, with its buttons; the table
+    // scrolls instead.
+    const QWidget* shownOver = parent != nullptr ? parent : this;
+    resize(QSize(900, 560).boundedTo(shownOver->screen()->availableGeometry().size() * 0.9));
 }
 
 void TimingReportDialog::CopyReport() {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,9 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     QDialog* dialog = ReportDialog(Form());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    // The offscreen screen is smaller than the report's own size.
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
+        << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
     const auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("TimingReportTable"));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), static_cast<int>(report.Lines.size()));
