@@ -258,7 +258,7 @@ std::vector<Row> Rows(const Results& results) {
         {"onset lateness", "ms", narrow(&ModeResults::onsetLateness)},
         {"onset lateness by the server's stamp", "ms", part(&OnsetParts::stampedLateness)},
         {"  frame chosen: due start - due", "ms", part(&OnsetParts::frameChoice)},
-        {"  Xvfb: stamp - frame's due start", "ms", part(&OnsetParts::frameStampLateness)},
+        {"  server: stamp - frame's due start", "ms", part(&OnsetParts::frameStampLateness)},
         {"  observer: sight - stamp", "ms", part(&OnsetParts::sightAfterStamp)},
         {"bracket: left press", "ms", all(&ModeResults::pressBracket)},
         {"bracket: disc appearance", "ms", all(&ModeResults::appearanceBracket)},
