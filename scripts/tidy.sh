@@ -14,4 +14,20 @@ fi
 # The folder as a regular expression, its special characters escaped.
 root=$(pwd -P | sed 's/[].*^$+?(){}|[\\]/\\&/g')
 ours="^$root/(src|tests|bench|packaging)/"
-run-clang-tidy -p "$build" -quiet -j "$(nproc)" -header-filter="$ours" "$ours"
+# The test programs compile their sources in batches, and the database names the batches: each
+# source gets its own entry back, with its batch's command, so that every source is checked alone.
+database=$(mktemp -d)
+trap 'rm -rf "$database"' EXIT
+python3 - "$build/compile_commands.json" "$database/compile_commands.json" <<'PY'
+import json, re, sys
+entries = []
+for entry in json.load(open(sys.argv[1])):
+    if "/Unity/unity_" not in entry["file"]:
+        entries.append(entry)
+        continue
+    for source in re.findall(r'^#include "(.+)"$', open(entry["file"]).read(), re.MULTILINE):
+        entries.append(dict(entry, file=source,
+                            command=entry["command"].replace(entry["file"], source)))
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+PY
+run-clang-tidy -p "$database" -quiet -j "$(nproc)" -header-filter="$ours" "$ours"

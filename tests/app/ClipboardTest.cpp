@@ -10,10 +10,6 @@
 
 namespace {
 
-// A stimulus within a tick or two of the press.
-const QString FastDelay =
-    QStringLiteral("delay_for_stimulus_showup_start=1\ndelay_for_stimulus_showup_end=2\n");
-
 void ClickCopy(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -22,7 +18,7 @@ void ClickCopy(QWidget* button) {
 
 TEST_F(MainFormTest, CopyPutsOneLinePerFilledRowAsTheGridShowsIt) {
     constexpr int Measurements = 3;
-    CreateForm(FastDelay);
+    CreateFormForTrials();
     ShowAtDesignSize();
     for (int trial = 0; trial < Measurements; ++trial) {
         RunTrial();
@@ -52,7 +48,7 @@ TEST_F(MainFormTest, CopyOfAnEmptyTableEmptiesTheClipboard) {
 }
 
 TEST_F(MainFormTest, TimesTakeTheCommaOfTheRegionalSettingsAfterALocaleChange) {
-    CreateForm(FastDelay);
+    CreateFormForTrials();
     ShowAtDesignSize();
     QLocale::setDefault(QLocale(QLocale::German)); // the fixture restores the previous one
     QEvent change(QEvent::LocaleChange);

@@ -11,14 +11,10 @@
 
 namespace {
 
-// A stimulus within a tick or two of the press.
-const QString FastDelay =
-    QStringLiteral("delay_for_stimulus_showup_start=1\ndelay_for_stimulus_showup_end=2\n");
-
 class DataPage : public MainFormTest {
 protected:
-    void ShowDataPage(const QString& settingsLines = FastDelay) {
-        CreateForm(settingsLines);
+    void ShowDataPage(const QString& settingsLines = {}) {
+        CreateFormForTrials(settingsLines);
         ShowAtDesignSize();
         Form().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
@@ -86,7 +82,7 @@ TEST_F(DataPage, NumberColumnIsTheOnlyColumnBeforeTheTimes) {
 
 // The run's end opens the Data page with the focus where the user left it on that page.
 TEST_F(DataPage, TabLeavesTheTableThatAFinishedRunFocused) {
-    ShowDataPage(FastDelay + QStringLiteral("number_of_measurements=1\n"));
+    ShowDataPage(QStringLiteral("number_of_measurements=1\n"));
     QTest::mouseClick(Table()->viewport(), Qt::LeftButton, {},
                       Table()->visualRect(Table()->model()->index(0, 1)).center());
     ASSERT_TRUE(Table()->hasFocus());

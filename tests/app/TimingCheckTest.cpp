@@ -21,10 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A stimulus within a tick or two of the press.
-const QString FastDelay =
-    QStringLiteral("delay_for_stimulus_showup_start=1\ndelay_for_stimulus_showup_end=2\n");
-
 std::string FileBytes(const QString& path) {
     std::ifstream file(path.toStdString(), std::ios::binary);
     std::ostringstream bytes;
@@ -48,7 +44,7 @@ QDialog* ReportDialog(kelvora::MainWindow& form) {
 class TimingCheckTest : public MainFormTest {
 protected:
     void CreateOnAboutPage() {
-        CreateForm(FastDelay);
+        CreateFormForTrials();
         ShowAtDesignSize();
         RunTrial();
         ShowPage(QStringLiteral("TabItemAbout"));

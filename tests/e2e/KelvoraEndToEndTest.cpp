@@ -18,6 +18,7 @@
 #include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not C++
 
 #include "E2eOptions.h"
+#include "EndToEndWaits.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "SettingsFile.h"
@@ -38,7 +39,6 @@ constexpr double SecondButtonToleranceMs = 5.0;
 constexpr double StimulusEarlyToleranceMs = 5.0;
 // One frame at 60 Hz plus scheduling: the disc is painted a moment after it is made visible.
 constexpr double StimulusLateToleranceMs = 17.0 + 8.0;
-constexpr auto DiscTimeout = 15s;
 
 struct TrialMoments {
     std::chrono::nanoseconds seen{};

@@ -15,6 +15,7 @@
 #include <xcb/present.h>
 
 #include "E2eOptions.h"
+#include "EndToEndWaits.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "PresentObserver.h"
@@ -40,10 +41,7 @@ constexpr double FrameGridToleranceMs = 5.0;
 // The fallback paints at the due moment; the observer sees it a poll later.
 constexpr double FallbackEarlyToleranceMs = 5.0;
 constexpr double FallbackLateToleranceMs = 10.0;
-constexpr auto DiscTimeout = 15s;
 constexpr auto FrameTimeout = 2s;
-// The check gives itself 10 s; the rest is a busy shared machine starting and drawing windows.
-constexpr auto CheckTimeout = 30s;
 
 struct ModeRow {
     std::string name;

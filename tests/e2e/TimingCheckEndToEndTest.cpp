@@ -11,6 +11,7 @@
 
 #include "CompositorStandIn.h"
 #include "E2eOptions.h"
+#include "EndToEndWaits.h"
 #include "KelvoraApp.h"
 #include "TemporaryFolder.h"
 #include "TimingCheckReport.h"
@@ -21,8 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The check gives itself 10 s; the rest is a busy shared machine starting and drawing windows.
-constexpr auto CheckTimeout = 30s;
 const std::string VirtualServer = "Xvfb or another virtual X server (The X.Org Foundation)";
 
 struct CheckRow {

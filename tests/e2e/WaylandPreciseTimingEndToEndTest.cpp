@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "E2eOptions.h"
+#include "EndToEndWaits.h"
 #include "MonotonicClock.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
@@ -26,8 +27,7 @@ using namespace std::chrono_literals;
 
 // The pointer's events carry our clock's whole milliseconds, and the program's stamp lies within
 // that millisecond.
-constexpr auto StampResolution = 1ms;
-constexpr auto DiscTimeout = 15s;
+constexpr auto PointerStampResolution = 1ms;
 constexpr int PressAttempts = 3;
 constexpr auto RowTimeout = 10s;
 
@@ -36,12 +36,12 @@ struct RecordedTrial {
     double secondButtonMs = 0;
 };
 
-struct ClientRow {
+struct NativeOrXWaylandRow {
     std::string name;
     WaylandClient client;
 };
 
-void PrintTo(const ClientRow& row, std::ostream* out) {
+void PrintTo(const NativeOrXWaylandRow& row, std::ostream* out) {
     *out << row.name;
 }
 
@@ -77,7 +77,7 @@ std::optional<RecordedTrial> ReadFirstTrial(const std::filesystem::path& runs) {
     return std::nullopt;
 }
 
-class WaylandPreciseTimingEndToEnd : public testing::TestWithParam<ClientRow> {
+class WaylandPreciseTimingEndToEnd : public testing::TestWithParam<NativeOrXWaylandRow> {
 protected:
     void SetUp() override {
         artifacts_ = Options().artifacts / ("WaylandPrecise_" + GetParam().name);
@@ -148,20 +148,20 @@ TEST_P(WaylandPreciseTimingEndToEnd, TrialTimesFallInsideTheObserversBrackets) {
         << "no measurement in the run file";
 
     EXPECT_GE(recorded->secondButtonMs,
-              ToMilliseconds(rightPressed.before - released.after - StampResolution));
+              ToMilliseconds(rightPressed.before - released.after - PointerStampResolution));
     EXPECT_LE(recorded->secondButtonMs,
-              ToMilliseconds(rightPressed.after - released.before + StampResolution));
+              ToMilliseconds(rightPressed.after - released.before + PointerStampResolution));
     const Bracket onset = seen->Bounds();
     EXPECT_GE(recorded->stimulusMs,
-              ToMilliseconds(released.before - StampResolution - onset.after));
+              ToMilliseconds(released.before - PointerStampResolution - onset.after));
     EXPECT_LE(recorded->stimulusMs,
-              ToMilliseconds(released.after + StampResolution - onset.before));
+              ToMilliseconds(released.after + PointerStampResolution - onset.before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, WaylandPreciseTimingEndToEnd,
-                         testing::Values(ClientRow{"Native", WaylandClient::Native},
-                                         ClientRow{"XWayland", WaylandClient::XWayland}),
-                         [](const testing::TestParamInfo<ClientRow>& info) {
+                         testing::Values(NativeOrXWaylandRow{"Native", WaylandClient::Native},
+                                         NativeOrXWaylandRow{"XWayland", WaylandClient::XWayland}),
+                         [](const testing::TestParamInfo<NativeOrXWaylandRow>& info) {
                              return info.param.name;
                          });
 

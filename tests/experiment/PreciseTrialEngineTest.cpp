@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "ShownTexts.h"
 
 namespace kelvora {
 namespace {
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
 using Cells = std::array<std::string, 3>;
 using Calls = std::vector<std::string>;
+using testing::EarlyReleaseText;
 
 ResponseStamp Fused(nanoseconds moment) {
     return {moment, ResponseStampSource::ServerTimeFused};
@@ -31,10 +33,6 @@ PresentationReport Frame(nanoseconds onset) {
             .FrameMissed = false,
             .Copied = true};
 }
-
-const std::string EarlyReleaseText = "Visual stimulus has not shown up yet \r\nwhen you have "
-                                     "released mouse button. \r\nPress left mouse button to "
-                                     "repeat.";
 
 // A run of three measurements with a fixed delay of 1500 ms, timed through a presenter.
 class PreciseTrialEngineTest : public ::testing::Test {

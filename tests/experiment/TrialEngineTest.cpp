@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "ShownTexts.h"
 #include "experiment/DelayDraw.h"
 
 namespace kelvora {
@@ -20,16 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 using Cells = std::array<std::string, 3>;
 using Calls = std::vector<std::string>;
+using testing::CompletedText;
+using testing::EarlyReleaseText;
+using testing::WaitingText;
 
-const std::string WaitingText =
-    "Keep left mouse button pressed \r\nuntil circle shows up. \r\nThen "
-    "release left mouse button and press right \r\nmouse button as "
-    "quickly as you can.";
-const std::string EarlyReleaseText = "Visual stimulus has not shown up yet \r\nwhen you have "
-                                     "released mouse button. \r\nPress left mouse button to "
-                                     "repeat.";
-const std::string CompletedText =
-    "Reaction time measurements completed. \r\nUse data table to view measured data.";
 const std::string RearmText = "Press left mouse button. \r\nKeep left mouse button pressed "
                               "\r\nuntil circle shows up. \r\nThen release left mouse button and "
                               "press right \r\nmouse button as quickly as you can.";

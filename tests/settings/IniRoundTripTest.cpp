@@ -9,6 +9,8 @@
 namespace kelvora {
 namespace {
 
+using test::Bytes;
+
 class IniRoundTrip : public testing::TestWithParam<std::string> {};
 
 TEST_P(IniRoundTrip, ReadingTheWrittenFileGivesTheSameDocument) {
@@ -17,10 +19,6 @@ TEST_P(IniRoundTrip, ReadingTheWrittenFileGivesTheSameDocument) {
 
     EXPECT_EQ(ParseIniDocument(written), read);
     EXPECT_EQ(SerializeIniDocument(ParseIniDocument(written)), written);
-}
-
-template <std::size_t Size> std::string Bytes(const char (&literal)[Size]) {
-    return std::string(literal, Size - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 namespace kelvora {
 namespace {
 
+using test::Bytes;
 using test::Defaults;
 
 struct LoadRow {
@@ -29,10 +30,6 @@ TEST_P(SettingsLoad, GivesTheValuesOfTheRules) {
 
 std::string Kelvora(const std::string& lines) {
     return "[Kelvora]\r\n" + lines;
-}
-
-template <std::size_t Size> std::string Bytes(const char (&literal)[Size]) {
-    return std::string(literal, Size - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,30 +15,30 @@ using std::chrono::nanoseconds;
 constexpr nanoseconds Handler = 1000s + 300us;
 constexpr auto HandlerMs = static_cast<ServerMilliseconds>(1'000'000);
 
-struct StampRow {
+struct EventTimeRow {
     std::string Name;
     ServerMilliseconds EventTime;
     bool Follows;
 };
 
-class CompositorEventTime : public testing::TestWithParam<StampRow> {};
+class CompositorEventTime : public testing::TestWithParam<EventTimeRow> {};
 
 TEST_P(CompositorEventTime, OnlyTimesWhereAMonotonicReadingCanBeFollowOurClock) {
-    const StampRow& row = GetParam();
+    const EventTimeRow& row = GetParam();
     EXPECT_EQ(CompositorTimeFollowsOurClock(row.EventTime, Handler), row.Follows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompositorEventTime,
-    testing::Values(StampRow{"InTheHandlersMillisecond", HandlerMs, true},
-                    StampRow{"AFewMillisecondsBefore", HandlerMs - 3, true},
-                    StampRow{"JustUnderTheLongestWait", HandlerMs - 999, true},
-                    StampRow{"BeyondTheLongestWaitHasAnotherBase", HandlerMs - 1'001, false},
-                    StampRow{"AheadWithinTheTolerance", HandlerMs + 2, true},
-                    StampRow{"FarAheadHasAnotherBase", HandlerMs + 10, false},
+    testing::Values(EventTimeRow{"InTheHandlersMillisecond", HandlerMs, true},
+                    EventTimeRow{"AFewMillisecondsBefore", HandlerMs - 3, true},
+                    EventTimeRow{"JustUnderTheLongestWait", HandlerMs - 999, true},
+                    EventTimeRow{"BeyondTheLongestWaitHasAnotherBase", HandlerMs - 1'001, false},
+                    EventTimeRow{"AheadWithinTheTolerance", HandlerMs + 2, true},
+                    EventTimeRow{"FarAheadHasAnotherBase", HandlerMs + 10, false},
                     // A compositor that counts from its own start: seconds, not days, since boot.
-                    StampRow{"ACountFromTheCompositorsStart", 4'321, false}),
-    [](const testing::TestParamInfo<StampRow>& info) { return info.param.Name; });
+                    EventTimeRow{"ACountFromTheCompositorsStart", 4'321, false}),
+    [](const testing::TestParamInfo<EventTimeRow>& info) { return info.param.Name; });
 
 } // namespace
 } // namespace kelvora

@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ClockFacts.h"
+
 namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
 
-constexpr nanoseconds Wrap = std::chrono::milliseconds(std::int64_t{1} << 32);
+constexpr nanoseconds Wrap = test::MillisecondTimeWrap;
 
 struct FusionRow {
     std::string Name;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ClockFacts.h"
+
 namespace kelvora {
 namespace {
 
@@ -20,7 +22,7 @@ struct TargetRow {
 };
 
 constexpr FrameSample Anchor{100ms, 6};
-constexpr nanoseconds Period = 16'666'667ns;
+constexpr nanoseconds Period = test::SixtyHertzFrame;
 
 class TargetFrameChoice : public testing::TestWithParam<TargetRow> {};
 

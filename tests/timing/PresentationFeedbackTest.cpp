@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClockFacts.h"
 #include "timing/FrameGrid.h"
 
 namespace kelvora {
@@ -23,7 +24,7 @@ struct PlanRow {
 };
 
 constexpr nanoseconds LastStamp = 5s;
-constexpr nanoseconds Period = 16'666'667ns;
+using test::SixtyHertzFrame;
 
 class StimulusCommitPlan : public testing::TestWithParam<PlanRow> {};
 
@@ -42,14 +43,18 @@ TEST_P(StimulusCommitPlan, LandsInTheFirstFrameAtOrAfterTheDueMoment) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StimulusCommitPlan,
     testing::Values(
-        PlanRow{"DueBeforeTheLastFrameTakesTheNext", Period, LastStamp - 3ms, LastStamp + Period},
-        PlanRow{"DueAtTheLastFrameTakesTheNext", Period, LastStamp, LastStamp + Period},
-        PlanRow{"DueExactlyOnAFrame", Period, LastStamp + 3 * Period, LastStamp + 3 * Period},
-        PlanRow{"DueJustAfterAFrameTakesTheFollowing", Period, LastStamp + 3 * Period + 1ns,
-                LastStamp + 4 * Period},
-        PlanRow{"DueJustBeforeAFrame", Period, LastStamp + 3 * Period - 1ns,
-                LastStamp + 3 * Period},
-        PlanRow{"DueLongAhead", Period, LastStamp + 600 * Period + 3ms, LastStamp + 601 * Period},
+        PlanRow{"DueBeforeTheLastFrameTakesTheNext", SixtyHertzFrame, LastStamp - 3ms,
+                LastStamp + SixtyHertzFrame},
+        PlanRow{"DueAtTheLastFrameTakesTheNext", SixtyHertzFrame, LastStamp,
+                LastStamp + SixtyHertzFrame},
+        PlanRow{"DueExactlyOnAFrame", SixtyHertzFrame, LastStamp + 3 * SixtyHertzFrame,
+                LastStamp + 3 * SixtyHertzFrame},
+        PlanRow{"DueJustAfterAFrameTakesTheFollowing", SixtyHertzFrame,
+                LastStamp + 3 * SixtyHertzFrame + 1ns, LastStamp + 4 * SixtyHertzFrame},
+        PlanRow{"DueJustBeforeAFrame", SixtyHertzFrame, LastStamp + 3 * SixtyHertzFrame - 1ns,
+                LastStamp + 3 * SixtyHertzFrame},
+        PlanRow{"DueLongAhead", SixtyHertzFrame, LastStamp + 600 * SixtyHertzFrame + 3ms,
+                LastStamp + 601 * SixtyHertzFrame},
         PlanRow{"AFasterOutput", 6'944'444ns, LastStamp + 20ms, LastStamp + 3 * 6'944'444ns},
         PlanRow{"AnOutputWithoutRefreshIsPlannedAtTheNominalRate", 0ns,
                 LastStamp + 2 * NominalFramePeriod + 1ns, LastStamp + 3 * NominalFramePeriod}),

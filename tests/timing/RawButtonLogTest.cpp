@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClockFacts.h"
 #include "timing/ArrivalCheck.h"
 
 namespace kelvora {
@@ -18,11 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
 
-constexpr nanoseconds Wrap = std::chrono::milliseconds(std::int64_t{1} << 32);
+using test::MillisecondTimeWrap;
 constexpr std::uint8_t Left = 1;
 constexpr std::uint8_t Right = 3;
 
-struct StampRow {
+struct ArrivalRow {
     std::string Name;
     std::vector<RawButtonArrival> Logged;
     // The event the handler sees, and its reading of our clock.
@@ -32,14 +33,14 @@ struct StampRow {
     std::optional<nanoseconds> Expected;
 };
 
-void PrintTo(const StampRow& row, std::ostream* out) {
+void PrintTo(const ArrivalRow& row, std::ostream* out) {
     *out << row.Name;
 }
 
-class InputThreadStamp : public testing::TestWithParam<StampRow> {};
+class InputThreadStamp : public testing::TestWithParam<ArrivalRow> {};
 
 TEST_P(InputThreadStamp, TakesTheArrivalOfTheSameEventInsideItsMillisecond) {
-    const StampRow& row = GetParam();
+    const ArrivalRow& row = GetParam();
     RawButtonLog log;
     for (const RawButtonArrival& event : row.Logged) {
         log.Add(event);
@@ -52,86 +53,87 @@ constexpr ButtonEventKey LeftPress{Left, ButtonTransition::Press, 685440};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputThreadStamp,
-    testing::Values(StampRow{"SameEvent",
-                             {{LeftPress, 685440ms + 300us}},
-                             LeftPress,
-                             685441ms + 200us,
-                             685440ms + 300us},
-                    StampRow{"AmongOthers",
-                             {{{Right, ButtonTransition::Press, 685440}, 685440ms + 100us},
-                              {{Left, ButtonTransition::Release, 685440}, 685440ms + 200us},
-                              {LeftPress, 685440ms + 300us},
-                              {{Left, ButtonTransition::Press, 685441}, 685441ms + 100us}},
-                             LeftPress,
-                             685441ms + 200us,
-                             685440ms + 300us},
-                    StampRow{"OtherButton",
-                             {{{Right, ButtonTransition::Press, 685440}, 685440ms + 300us}},
-                             LeftPress,
-                             685441ms + 200us,
-                             std::nullopt},
-                    StampRow{"OtherTransition",
-                             {{{Left, ButtonTransition::Release, 685440}, 685440ms + 300us}},
-                             LeftPress,
-                             685440ms + 600us,
-                             std::nullopt},
-                    StampRow{"NoEvent", {}, LeftPress, 685443ms, std::nullopt},
-                    StampRow{"StaleEventOfAnEarlierMillisecond",
-                             {{{Left, ButtonTransition::Press, 685100}, 685100ms + 300us}},
-                             LeftPress,
-                             685440ms + 700us,
-                             std::nullopt},
-                    StampRow{"ArrivalBeforeTheMillisecond",
-                             {{LeftPress, 685440ms - 1ns}},
-                             LeftPress,
-                             685440ms + 700us,
-                             std::nullopt},
-                    StampRow{"ArrivalAtTheMillisecondsStart",
-                             {{LeftPress, 685440ms}},
-                             LeftPress,
-                             685440ms + 700us,
-                             685440ms},
-                    StampRow{"ArrivalOneNanosecondBeforeTheEnd",
-                             {{LeftPress, 685441ms - 1ns}},
-                             LeftPress,
-                             685442ms,
-                             685441ms - 1ns},
-                    StampRow{"ArrivalAtTheMillisecondsEnd",
-                             {{LeftPress, 685441ms}},
-                             LeftPress,
-                             685442ms,
-                             std::nullopt},
-                    StampRow{"ArrivalLateByAStall",
-                             {{LeftPress, 685444ms + 500us}},
-                             LeftPress,
-                             685445ms,
-                             std::nullopt},
-                    StampRow{"ArrivalAfterTheHandler",
-                             {{LeftPress, 685440ms + 800us}},
-                             LeftPress,
-                             685440ms + 500us,
-                             std::nullopt},
-                    StampRow{"ArrivalWhenTheHandlerReads",
-                             {{LeftPress, 685440ms + 500us}},
-                             LeftPress,
-                             685440ms + 500us,
-                             685440ms + 500us},
-                    StampRow{"EventBeforeTheWrapHandledAfterIt",
-                             {{{Left, ButtonTransition::Press, 0xFFFFFFFFu}, Wrap - 400us}},
-                             {Left, ButtonTransition::Press, 0xFFFFFFFFu},
-                             Wrap + 300us,
-                             Wrap - 400us},
-                    StampRow{"EventAfterTheWrap",
-                             {{{Right, ButtonTransition::Release, 0}, Wrap + 200us}},
-                             {Right, ButtonTransition::Release, 0},
-                             Wrap + 900us,
-                             Wrap + 200us},
-                    StampRow{"SameServerTimeOneWrapEarlier",
-                             {{LeftPress, 685440ms + 300us}},
-                             LeftPress,
-                             Wrap + 685440ms + 600us,
-                             std::nullopt}),
-    [](const testing::TestParamInfo<StampRow>& info) { return info.param.Name; });
+    testing::Values(
+        ArrivalRow{"SameEvent",
+                   {{LeftPress, 685440ms + 300us}},
+                   LeftPress,
+                   685441ms + 200us,
+                   685440ms + 300us},
+        ArrivalRow{"AmongOthers",
+                   {{{Right, ButtonTransition::Press, 685440}, 685440ms + 100us},
+                    {{Left, ButtonTransition::Release, 685440}, 685440ms + 200us},
+                    {LeftPress, 685440ms + 300us},
+                    {{Left, ButtonTransition::Press, 685441}, 685441ms + 100us}},
+                   LeftPress,
+                   685441ms + 200us,
+                   685440ms + 300us},
+        ArrivalRow{"OtherButton",
+                   {{{Right, ButtonTransition::Press, 685440}, 685440ms + 300us}},
+                   LeftPress,
+                   685441ms + 200us,
+                   std::nullopt},
+        ArrivalRow{"OtherTransition",
+                   {{{Left, ButtonTransition::Release, 685440}, 685440ms + 300us}},
+                   LeftPress,
+                   685440ms + 600us,
+                   std::nullopt},
+        ArrivalRow{"NoEvent", {}, LeftPress, 685443ms, std::nullopt},
+        ArrivalRow{"StaleEventOfAnEarlierMillisecond",
+                   {{{Left, ButtonTransition::Press, 685100}, 685100ms + 300us}},
+                   LeftPress,
+                   685440ms + 700us,
+                   std::nullopt},
+        ArrivalRow{"ArrivalBeforeTheMillisecond",
+                   {{LeftPress, 685440ms - 1ns}},
+                   LeftPress,
+                   685440ms + 700us,
+                   std::nullopt},
+        ArrivalRow{"ArrivalAtTheMillisecondsStart",
+                   {{LeftPress, 685440ms}},
+                   LeftPress,
+                   685440ms + 700us,
+                   685440ms},
+        ArrivalRow{"ArrivalOneNanosecondBeforeTheEnd",
+                   {{LeftPress, 685441ms - 1ns}},
+                   LeftPress,
+                   685442ms,
+                   685441ms - 1ns},
+        ArrivalRow{"ArrivalAtTheMillisecondsEnd",
+                   {{LeftPress, 685441ms}},
+                   LeftPress,
+                   685442ms,
+                   std::nullopt},
+        ArrivalRow{"ArrivalLateByAStall",
+                   {{LeftPress, 685444ms + 500us}},
+                   LeftPress,
+                   685445ms,
+                   std::nullopt},
+        ArrivalRow{"ArrivalAfterTheHandler",
+                   {{LeftPress, 685440ms + 800us}},
+                   LeftPress,
+                   685440ms + 500us,
+                   std::nullopt},
+        ArrivalRow{"ArrivalWhenTheHandlerReads",
+                   {{LeftPress, 685440ms + 500us}},
+                   LeftPress,
+                   685440ms + 500us,
+                   685440ms + 500us},
+        ArrivalRow{"EventBeforeTheWrapHandledAfterIt",
+                   {{{Left, ButtonTransition::Press, 0xFFFFFFFFu}, MillisecondTimeWrap - 400us}},
+                   {Left, ButtonTransition::Press, 0xFFFFFFFFu},
+                   MillisecondTimeWrap + 300us,
+                   MillisecondTimeWrap - 400us},
+        ArrivalRow{"EventAfterTheWrap",
+                   {{{Right, ButtonTransition::Release, 0}, MillisecondTimeWrap + 200us}},
+                   {Right, ButtonTransition::Release, 0},
+                   MillisecondTimeWrap + 900us,
+                   MillisecondTimeWrap + 200us},
+        ArrivalRow{"SameServerTimeOneWrapEarlier",
+                   {{LeftPress, 685440ms + 300us}},
+                   LeftPress,
+                   MillisecondTimeWrap + 685440ms + 600us,
+                   std::nullopt}),
+    [](const testing::TestParamInfo<ArrivalRow>& info) { return info.param.Name; });
 
 TEST(RawButtonLog, EachEventIsTakenOnceOldestFirst) {
     RawButtonLog log;
