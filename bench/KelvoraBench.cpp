@@ -63,6 +63,7 @@ struct ModeResults {
     std::vector<double> releaseBracket;
     std::vector<double> rightPressBracket;
     std::vector<double> startUps;
+    std::vector<double> startUpFaults;
     std::vector<double> residentMb;
     std::vector<double> idleCpu;
 };
@@ -134,6 +135,11 @@ void MeasureStartUp(const BenchOptions& options, Mode mode, bool measureIdle,
     const LaunchSettings settings(options, mode, TrialsPerLaunch);
     KelvoraApp app(session, settings.For(options, logs));
     results.startUps.push_back(e2e::ToMilliseconds(app.StartUpTime()));
+    // Where a page fault costs tens of microseconds, as in some virtual machines, they are most of
+    // the start-up: their count says how much.
+    if (const auto faults = e2e::MinorFaults(app.Pid())) {
+        results.startUpFaults.push_back(static_cast<double>(*faults));
+    }
     std::this_thread::sleep_for(1s);
     if (const auto kilobytes = e2e::ResidentKilobytes(app.Pid())) {
         results.residentMb.push_back(static_cast<double>(*kilobytes) / 1024.0);
@@ -265,6 +271,7 @@ std::vector<Row> Rows(const Results& results) {
         {"bracket: left release", "ms", all(&ModeResults::releaseBracket)},
         {"bracket: right press", "ms", all(&ModeResults::rightPressBracket)},
         {"start-up to painted window", "ms", all(&ModeResults::startUps)},
+        {"page faults to painted window", "count", all(&ModeResults::startUpFaults)},
         {"resident memory after start-up", "MB", all(&ModeResults::residentMb)},
         {"CPU while idle", "%", all(&ModeResults::idleCpu)},
     };
