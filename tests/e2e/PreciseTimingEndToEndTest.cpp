@@ -1,11 +1,9 @@
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -65,12 +63,6 @@ void PrintTo(const ModeRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-// A response's stamp under the mode in force: the input thread's arrival, or where that missed the
-// event's millisecond, the server's time fused with the handler's, as without the thread.
-bool StampedAsInForce(const std::string& recorded, const std::string& inForce) {
-    return recorded == inForce || (inForce == "input_thread" && recorded == "server_time_fused");
-}
-
 class PreciseTimingEndToEnd : public testing::TestWithParam<std::tuple<DisplayServer, ModeRow>> {
 protected:
     void SetUp() override {
@@ -112,22 +104,7 @@ protected:
 
     // The one run file the program saved, beside its settings.
     std::optional<RunFileText> ReadRunFile() const {
-        const std::filesystem::path runs = configHome_.Path() / "share" / "Orvantis" / "Kelvora";
-        std::vector<std::filesystem::path> files;
-        if (std::filesystem::exists(runs)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(runs)) {
-                if (entry.path().extension() == ".tsv") {
-                    files.push_back(entry.path());
-                }
-            }
-        }
-        if (files.size() != 1) {
-            return std::nullopt;
-        }
-        std::ifstream stream(files.front(), std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return ParseRunFileText(text.str());
+        return ReadOnlyRunFile(configHome_.Path() / "share");
     }
 };
 

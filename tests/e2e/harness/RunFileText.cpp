@@ -1,5 +1,6 @@
 #include "RunFileText.h"
 
+#include <fstream>
 #include <sstream>
 
 namespace kelvora::e2e {
@@ -48,6 +49,29 @@ std::optional<RunFileText> ParseRunFileText(const std::string& text) {
         }
     }
     return file;
+}
+
+bool StampedAsInForce(const std::string& recorded, const std::string& inForce) {
+    return recorded == inForce || (inForce == "input_thread" && recorded == "server_time_fused");
+}
+
+std::optional<RunFileText> ReadOnlyRunFile(const std::filesystem::path& dataHome) {
+    const std::filesystem::path runs = dataHome / "Orvantis" / "Kelvora";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::exists(runs)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(runs)) {
+            if (entry.path().extension() == ".tsv") {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    if (files.size() != 1) {
+        return std::nullopt;
+    }
+    std::ifstream stream(files.front(), std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return ParseRunFileText(text.str());
 }
 
 } // namespace kelvora::e2e
