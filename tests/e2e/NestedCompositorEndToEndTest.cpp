@@ -97,11 +97,11 @@ protected:
 
 // A trial through the host's pointer has its onset from a presented frame. Natively that is the
 // compositor's stamp, which Weston reads after it handed the frame to the host, so it lies no
-// earlier than the last look at the screen without the disc, and the recorded times fall inside
-// what the observer's brackets allow. Through XWayland it is XWayland's stamp of its own frame,
-// which the compositor shows on the host afterwards: no later than the first look with the disc.
-// (sway 1.7 nested in an X server reports each commit with the stamp of the output's next frame,
-// so its native stamps are no onsets.)
+// earlier than the last look at the screen without the disc, and the responses, at Weston's
+// nanosecond times of the host's events, fall inside what the observer's brackets allow. Through
+// XWayland it is XWayland's stamp of its own frame, which the compositor shows on the host
+// afterwards: no later than the first look with the disc. (sway 1.7 nested in an X server reports
+// each commit with the stamp of the output's next frame, so its native stamps are no onsets.)
 TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
     const NestedRow& row = GetParam();
     XDriver& driver = host_->Driver();
@@ -164,7 +164,7 @@ TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Compositors, NestedCompositorEndToEnd,
     testing::Values(
-        NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "handler_clock"},
+        NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "compositor_ns"},
         NestedRow{"WestonXWayland", Compositor::Weston, WaylandClient::XWayland, "input_thread"},
         NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"}),
     [](const testing::TestParamInfo<NestedRow>& info) { return info.param.name; });
