@@ -49,7 +49,9 @@ private:
 // The maximised window's experiment screen: black around the resting point, where only the
 // black page can be, and the toolkit's light tab row somewhere above it.
 bool ShowsExperimentScreen(const Image& screen);
-// Most of a disc's worth of coloured pixels around the screen's centre, where the layout puts it.
-bool ShowsDisc(const Image& screen);
+// The box around the screen's centre where the layout puts the disc.
+Rect DiscArea();
+// Most of a disc's worth of coloured pixels in that box.
+bool ShowsDisc(const Image& discArea);
 
 } // namespace kelvora::e2e

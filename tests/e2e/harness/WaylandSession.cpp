@@ -40,6 +40,18 @@ bool RunTool(const std::vector<std::string>& arguments,
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+Image Crop(const Image& image, const Rect& region) {
+    Image part{region.width, region.height, {}};
+    part.pixels.reserve(static_cast<std::size_t>(region.width) *
+                        static_cast<std::size_t>(region.height));
+    for (int y = region.y; y < region.y + region.height; ++y) {
+        for (int x = region.x; x < region.x + region.width; ++x) {
+            part.pixels.push_back(image.At(x, y));
+        }
+    }
+    return part;
+}
+
 std::string Size() {
     return std::to_string(WaylandSession::ScreenWidth) + "x" +
            std::to_string(WaylandSession::ScreenHeight);
@@ -199,8 +211,12 @@ std::optional<std::filesystem::path> WaylandSession::TakeScreenshot() {
 }
 
 std::optional<Image> WaylandSession::Capture() {
+    return Capture({0, 0, ScreenWidth, ScreenHeight});
+}
+
+std::optional<Image> WaylandSession::Capture(const Rect& region) {
     if (host_ != nullptr) {
-        return host_->Driver().Capture({0, 0, ScreenWidth, ScreenHeight});
+        return host_->Driver().Capture(region);
     }
     const auto path = TakeScreenshot();
     if (!path) {
@@ -208,7 +224,10 @@ std::optional<Image> WaylandSession::Capture() {
     }
     auto image = ReadPpm(*path);
     std::filesystem::remove(*path);
-    return image;
+    if (!image || (image->width == region.width && image->height == region.height)) {
+        return image;
+    }
+    return Crop(*image, region);
 }
 
 bool WaylandSession::SaveScreenshot(const std::filesystem::path& path) {

@@ -46,6 +46,8 @@ public:
 
     // The whole output as the compositor composes it; none when the screenshot tool fails.
     std::optional<Image> Capture();
+    // A part of it, read alone where the host's screen shows the output.
+    std::optional<Image> Capture(const Rect& region);
     bool SaveScreenshot(const std::filesystem::path& path);
 
 private:
