@@ -49,6 +49,12 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             options.withoutPresent = true;
         } else if (name == "--without-input-thread" && value.empty()) {
             options.withoutInputThread = true;
+        } else if (name == "--nested") {
+            good = value == "sway" || value == "weston";
+            options.nested =
+                value == "sway" ? BenchOptions::Nested::Sway : BenchOptions::Nested::Weston;
+        } else if (name == "--xwayland" && value.empty()) {
+            options.xwayland = true;
         } else if (name == "--save-runs") {
             good = value == "0" || value == "1";
             options.saveRuns = value == "1";
@@ -64,11 +70,21 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
         std::cerr << "--fps sets Xvfb's frame rate; the dummy driver's is its mode's\n";
         return std::nullopt;
     }
+    const bool nested = options.nested != BenchOptions::Nested::None;
+    if (options.xwayland && !nested) {
+        std::cerr << "--xwayland needs a nested compositor (--nested=sway|weston)\n";
+        return std::nullopt;
+    }
+    if (nested && (options.withoutPresent || options.withoutInputThread || !options.saveRuns)) {
+        std::cerr << "a nested run reads the program's run files and hides nothing from it\n";
+        return std::nullopt;
+    }
     if (options.program.empty()) {
         std::cerr
             << "usage: kelvora_bench --kelvora=PATH [--csv=PATH] [--trials=N] [--delay=MS]"
                " [--launches=N] [--idle=SECONDS] [--seed=N] [--xorg] [--fps=N] [--a11y] [--hidden]"
-               " [--without-present] [--without-input-thread] [--save-runs=0|1]\n";
+               " [--without-present] [--without-input-thread] [--save-runs=0|1]"
+               " [--nested=sway|weston [--xwayland]]\n";
         return std::nullopt;
     }
     return options;

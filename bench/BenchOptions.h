@@ -29,10 +29,17 @@ struct BenchOptions {
     bool withoutInputThread = false;
     // Whether the program saves each run to a file while it is measured.
     bool saveRuns = true;
+    // A Wayland compositor nested in the X server, with the program as its client; the observer
+    // drives the X server and reads its screen as without.
+    enum class Nested { None, Sway, Weston };
+    Nested nested = Nested::None;
+    // The program a client of the compositor's XWayland instead of a native Wayland client.
+    bool xwayland = false;
 };
 
 // --kelvora=PATH (required), --csv=PATH, --trials=N, --delay=MS, --launches=N, --idle=S, --seed=N,
-// --xorg, --fps=N, --a11y, --hidden, --without-present, --without-input-thread, --save-runs=0|1.
+// --xorg, --fps=N, --a11y, --hidden, --without-present, --without-input-thread, --save-runs=0|1,
+// --nested=sway|weston, --xwayland.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
 } // namespace kelvora::bench

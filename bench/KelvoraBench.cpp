@@ -24,10 +24,13 @@
 #include "OnsetSplit.h"
 #include "PresentObserver.h"
 #include "ProcessStatistics.h"
+#include "RunFileText.h"
 #include "SettingsFile.h"
 #include "TableText.h"
 #include "TemporaryFolder.h"
 #include "TrialComparison.h"
+#include "WaylandKelvoraApp.h"
+#include "WaylandSession.h"
 #include "XServerSession.h"
 
 namespace kelvora::bench {
@@ -58,6 +61,9 @@ struct ModeResults {
     std::vector<OnsetParts> onsets;
     // Precise trials with no presentation reported before the disc was seen.
     int unreportedFrames = 0;
+    // Nested trials whose onset came from the compositor's presented stamp.
+    std::vector<Sample> compositorOnsetLateness;
+    std::vector<Sample> sightAfterCompositorStamp;
     std::vector<double> pressBracket;
     std::vector<double> appearanceBracket;
     std::vector<double> releaseBracket;
@@ -122,6 +128,16 @@ public:
         }
         return {
             options.program, configHome_.Path(), logs / "kelvora.log", {}, std::move(environment)};
+    }
+
+    // Where the program saves its runs.
+    std::filesystem::path DataHome() const { return configHome_.Path() / "share"; }
+
+    e2e::WaylandKelvoraApp::Launch ForNested(const BenchOptions& options,
+                                             const std::filesystem::path& logs) const {
+        return {options.program,
+                options.xwayland ? e2e::WaylandClient::XWayland : e2e::WaylandClient::Native,
+                configHome_.Path(), logs / "kelvora.log"};
     }
 
 private:
@@ -238,6 +254,88 @@ bool MeasureTrials(const BenchOptions& options, Mode mode, int count, e2e::XServ
     return true;
 }
 
+// One launch's trials inside the nested compositor: the host's pointer drives them, the host's
+// screen shows the disc, and the program's run file holds its figures and the compositor's stamp.
+bool MeasureNestedTrials(const BenchOptions& options, Mode mode, int count,
+                         e2e::XServerSession& host, e2e::WaylandSession& session,
+                         const std::filesystem::path& logs, std::mt19937& random,
+                         ModeResults& results) {
+    const LaunchSettings settings(options, mode, count);
+    e2e::XDriver& driver = host.Driver();
+    // The pointer's picture away from where the start-up looks for the black page.
+    driver.MovePointer(0, e2e::WaylandSession::ScreenHeight - 1);
+    e2e::WaylandKelvoraApp app(session, settings.ForNested(options, logs), logs / "screen.png");
+    const e2e::Point rest = e2e::WaylandKelvoraApp::RestingPoint();
+    driver.MovePointer(rest.x, rest.y);
+    const auto discTimeout = std::chrono::milliseconds(options.delayMs) + 5s;
+    std::vector<ObservedTrial> trials;
+    for (int number = 1; number <= count; ++number) {
+        ObservedTrial trial;
+        std::optional<e2e::Sighting> appeared;
+        // A press right after the pointer came over the compositor's window is now and then
+        // lost on its way; the trial is the one the second press starts.
+        for (int attempt = 0; attempt < 2 && !appeared; ++attempt) {
+            if (attempt > 0) {
+                driver.ReleaseButton(1);
+            }
+            trial.leftPress = driver.PressButton(1);
+            appeared = app.WaitForDisc(discTimeout);
+        }
+        if (!appeared) {
+            std::cerr << ModeNames[Index(mode)] << " trial " << number
+                      << ": the disc never showed\n";
+            session.SaveScreenshot(logs / "no-disc.png");
+            return false;
+        }
+        trial.discAppeared = *appeared;
+        std::this_thread::sleep_for(RandomMs(random, 150, 400));
+        trial.leftRelease = driver.ReleaseButton(1);
+        std::this_thread::sleep_for(RandomMs(random, 100, 300));
+        trial.rightPress = driver.PressButton(3);
+        driver.ReleaseButton(3);
+        trials.push_back(trial);
+        std::this_thread::sleep_for(RandomMs(random, 50, 150));
+    }
+    const auto file = e2e::WaitForMeasurements(settings.DataHome(), trials.size(), 10s);
+    if (!file) {
+        std::cerr << "the run file does not hold one line per trial\n";
+        return false;
+    }
+    const auto delay = std::chrono::milliseconds(options.delayMs);
+    for (std::size_t i = 0; i < trials.size(); ++i) {
+        const ObservedTrial& trial = trials[i];
+        auto fields = file->rows[i];
+        const auto stimulusMs = e2e::FieldNumber(fields["stimulus_ms"]);
+        const auto secondButtonMs = e2e::FieldNumber(fields["second_button_ms"]);
+        if (!stimulusMs || !secondButtonMs) {
+            std::cerr << "trial " << i + 1 << " has no times in the run file\n";
+            return false;
+        }
+        const TrialSamples samples = CompareTrial(trial, {*stimulusMs, *secondButtonMs}, delay);
+        results.secondButtonError.push_back(samples.secondButtonError);
+        results.stimulusOffset.push_back(samples.stimulusOffset);
+        results.onsetLateness.push_back(samples.onsetLateness);
+        const auto stampUs = e2e::FieldNumber(fields["frame_stamp_us"]);
+        if (fields["onset_source"] == "presented_frame" && stampUs) {
+            const std::chrono::nanoseconds stamp{static_cast<std::int64_t>(*stampUs * 1000.0)};
+            results.compositorOnsetLateness.push_back(
+                {e2e::ToMilliseconds(stamp - trial.leftPress.before - delay),
+                 trial.leftPress.Width()});
+            results.sightAfterCompositorStamp.push_back(
+                {e2e::ToMilliseconds(trial.discAppeared.Estimate() - stamp),
+                 trial.discAppeared.Bounds().Width()});
+        } else if (mode == Mode::Precise) {
+            ++results.unreportedFrames;
+        }
+        results.pressBracket.push_back(WidthMs(trial.leftPress));
+        results.appearanceBracket.push_back(WidthMs(trial.discAppeared.Bounds()));
+        results.releaseBracket.push_back(WidthMs(trial.leftRelease));
+        results.rightPressBracket.push_back(WidthMs(trial.rightPress));
+    }
+    app.Terminate(10s);
+    return true;
+}
+
 std::vector<Row> Rows(const Results& results) {
     const auto narrow = [&results](std::vector<Sample> ModeResults::*samples) {
         return std::array{SummariseNarrow(results[0].*samples, BracketLimit),
@@ -266,6 +364,10 @@ std::vector<Row> Rows(const Results& results) {
         {"  frame chosen: due start - due", "ms", part(&OnsetParts::frameChoice)},
         {"  server: stamp - frame's due start", "ms", part(&OnsetParts::frameStampLateness)},
         {"  observer: sight - stamp", "ms", part(&OnsetParts::sightAfterStamp)},
+        {"onset - due by the compositor's stamp", "ms",
+         narrow(&ModeResults::compositorOnsetLateness)},
+        {"  observer: sight - compositor's stamp", "ms",
+         narrow(&ModeResults::sightAfterCompositorStamp)},
         {"bracket: left press", "ms", all(&ModeResults::pressBracket)},
         {"bracket: disc appearance", "ms", all(&ModeResults::appearanceBracket)},
         {"bracket: left release", "ms", all(&ModeResults::releaseBracket)},
@@ -297,6 +399,12 @@ std::string Condition(const BenchOptions& options) {
          << ServerFramesPerSecond(options) << " Hz"
          << (options.withoutPresent ? ", Present extension hidden from the program" : "")
          << (options.withoutInputThread ? ", input thread hidden from the program" : "");
+    if (options.nested != BenchOptions::Nested::None) {
+        text << ", the program "
+             << (options.xwayland ? "through XWayland of " : "a native Wayland client of ")
+             << (options.nested == BenchOptions::Nested::Sway ? "sway" : "Weston")
+             << " nested in the X server (no start-up figures)";
+    }
     return text.str();
 }
 
@@ -422,10 +530,30 @@ bool Measure(const BenchOptions& options, const std::filesystem::path& logs, Res
     if (options.framesPerSecond > 0) {
         serverOptions = {"-fakescreenfps", std::to_string(options.framesPerSecond)};
     }
+    const bool nested = options.nested != BenchOptions::Nested::None;
+    // Nested, the compositor's window takes the screen's top left corner, no window manager's.
     e2e::XServerSession session(options.xorg ? e2e::DisplayServer::Xorg : e2e::DisplayServer::Xvfb,
-                                logs, serverOptions);
+                                logs, serverOptions,
+                                nested ? e2e::WindowManager::None : e2e::WindowManager::Openbox);
     // Both modes see the same reaction times and pauses.
     std::array<std::mt19937, 2> random{std::mt19937(options.seed), std::mt19937(options.seed)};
+    if (nested) {
+        e2e::WaylandSession compositor(options.nested == BenchOptions::Nested::Sway
+                                           ? e2e::Compositor::Sway
+                                           : e2e::Compositor::Weston,
+                                       logs, &session);
+        for (int done = 0; done < options.trials; done += TrialsPerLaunch) {
+            const int count = std::min(TrialsPerLaunch, options.trials - done);
+            for (const Mode mode : Modes) {
+                if (!MeasureNestedTrials(options, mode, count, session, compositor, logs,
+                                         random[Index(mode)], results[Index(mode)])) {
+                    return false;
+                }
+            }
+            std::cerr << done + count << " trials per mode\n";
+        }
+        return true;
+    }
     for (int done = 0; done < options.trials; done += TrialsPerLaunch) {
         const int count = std::min(TrialsPerLaunch, options.trials - done);
         for (const Mode mode : Modes) {

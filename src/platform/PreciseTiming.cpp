@@ -1,6 +1,7 @@
 #include "platform/PreciseTiming.h"
 
 #include <cstdint>
+#include <ctime>
 #include <utility>
 
 #include <QGuiApplication>
@@ -20,6 +21,9 @@
 #include "platform/x11/RawButtonThread.h"
 #endif
 #ifdef KELVORA_WAYLAND_PRESENTATION
+#include <qpa/qplatformnativeinterface.h>
+
+#include "platform/wayland/PointerTimestamps.h"
 #include "platform/wayland/WaylandPresentationPresenter.h"
 #endif
 
@@ -58,6 +62,12 @@ bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+std::chrono::nanoseconds RealtimeNow() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 bool IsMouseButtonEvent(const QEvent* event) {
     return event->type() == QEvent::MouseButtonPress ||
            event->type() == QEvent::MouseButtonRelease ||
@@ -92,6 +102,15 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
     if (compositorStamps_) {
         parts_.EventStamps = true;
 #ifdef KELVORA_WAYLAND_PRESENTATION
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        auto* display = native != nullptr
+                            ? static_cast<wl_display*>(native->nativeResourceForIntegration(
+                                  QByteArrayLiteral("wl_display")))
+                            : nullptr;
+        if (display != nullptr) {
+            compositorTimes_ = PointerTimestamps::Bind(display);
+        }
+        parts_.CompositorNanoseconds = compositorTimes_ != nullptr;
         if (!PresentHidden()) {
             presenter_ = WaylandPresentationPresenter::Create(clock_, surface_);
         }
@@ -145,29 +164,48 @@ bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
 ResponseStamp PreciseTiming::StampMouseEvent(const QEvent& event,
                                              std::chrono::nanoseconds handlerTime) {
     const auto& mouse = static_cast<const QMouseEvent&>(event);
-    const auto eventTime = static_cast<ServerMilliseconds>(mouse.timestamp());
-    // A compositor's times have no agreed base: each one is checked against our clock.
-    const bool fused = compositorStamps_ ? CompositorTimeFollowsOurClock(eventTime, handlerTime)
-                                         : parts_.EventStamps;
-    if (!fused) {
-        return {handlerTime, ResponseStampSource::HandlerClock};
-    }
     const ButtonEventKey key{ServerButtonNumber(mouse.button()),
                              event.type() == QEvent::MouseButtonRelease ? ButtonTransition::Release
                                                                         : ButtonTransition::Press,
-                             eventTime};
+                             static_cast<ServerMilliseconds>(mouse.timestamp())};
     if (event.type() == QEvent::MouseButtonDblClick && lastPress_ && lastPress_->first == key) {
         return lastPress_->second;
     }
-    const std::optional<std::chrono::nanoseconds> arrival = CheckArrival(
-        key.ServerTime, handlerTime, inputThread_ ? inputThread_->TakeArrival(key) : std::nullopt);
-    const ResponseStamp stamp = arrival ? ResponseStamp{*arrival, ResponseStampSource::InputThread}
-                                        : ResponseStamp{FuseEventStamp(key.ServerTime, handlerTime),
-                                                        ResponseStampSource::ServerTimeFused};
+    const ResponseStamp stamp = compositorStamps_ ? StampCompositorEvent(key, handlerTime)
+                                                  : StampServerEvent(key, handlerTime);
     if (event.type() == QEvent::MouseButtonPress) {
         lastPress_.emplace(key, stamp);
     }
     return stamp;
+}
+
+ResponseStamp PreciseTiming::StampServerEvent(const ButtonEventKey& key,
+                                              std::chrono::nanoseconds handlerTime) {
+    if (!parts_.EventStamps) {
+        return {handlerTime, ResponseStampSource::HandlerClock};
+    }
+    const std::optional<std::chrono::nanoseconds> arrival = CheckArrival(
+        key.ServerTime, handlerTime, inputThread_ ? inputThread_->TakeArrival(key) : std::nullopt);
+    return arrival ? ResponseStamp{*arrival, ResponseStampSource::InputThread}
+                   : ResponseStamp{FuseEventStamp(key.ServerTime, handlerTime),
+                                   ResponseStampSource::ServerTimeFused};
+}
+
+// A compositor's times have no agreed base: each one is checked against our clock.
+ResponseStamp PreciseTiming::StampCompositorEvent(const ButtonEventKey& key,
+                                                  std::chrono::nanoseconds handlerTime) {
+    if (compositorTimes_) {
+        const HandlerClocks now{handlerTime, RealtimeNow()};
+        if (const auto time = compositorTimes_->Take(key)) {
+            if (const auto onOurClock = CompositorNanosecondsOnOurClock(*time, now)) {
+                return {*onOurClock, ResponseStampSource::CompositorNanoseconds};
+            }
+        }
+    }
+    if (!CompositorTimeFollowsOurClock(key.ServerTime, handlerTime)) {
+        return {handlerTime, ResponseStampSource::HandlerClock};
+    }
+    return {FuseEventStamp(key.ServerTime, handlerTime), ResponseStampSource::ServerTimeFused};
 }
 
 } // namespace kelvora

@@ -10,6 +10,7 @@
 #include "clock/Clock.h"
 #include "experiment/ResponseStamp.h"
 #include "experiment/StimulusPresenter.h"
+#include "platform/CompositorInputTimes.h"
 #include "platform/InputThread.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"
@@ -44,12 +45,17 @@ protected:
 
 private:
     ResponseStamp StampMouseEvent(const QEvent& event, std::chrono::nanoseconds handlerTime);
+    ResponseStamp StampServerEvent(const ButtonEventKey& key, std::chrono::nanoseconds handlerTime);
+    ResponseStamp StampCompositorEvent(const ButtonEventKey& key,
+                                       std::chrono::nanoseconds handlerTime);
 
     const Clock& clock_;
     StimulusSurface surface_;
     PreciseTimingParts parts_;
     std::unique_ptr<PlatformPresenter> presenter_;
     std::unique_ptr<InputThread> inputThread_;
+    // The compositor's nanosecond times of button events, where it offers them.
+    std::unique_ptr<CompositorInputTimes> compositorTimes_;
     QWindow* window_ = nullptr;
     std::optional<ResponseStamp> inputStamp_;
     // The toolkit follows the second press of a double click with a double-click event of the

@@ -73,6 +73,8 @@ std::string_view StampSourceText(ResponseStampSource source) {
         return "server_time_fused";
     case ResponseStampSource::InputThread:
         return "input_thread";
+    case ResponseStampSource::CompositorNanoseconds:
+        return "compositor_ns";
     }
     return NotKnownField;
 }
@@ -104,10 +106,11 @@ std::string TimingModeText(bool preciseTiming, const PreciseTimingParts& parts) 
     const OnsetSource onset = !preciseTiming     ? OnsetSource::ClassicPoll
                               : parts.FrameOnset ? OnsetSource::PresentedFrame
                                                  : OnsetSource::Fallback;
-    const ResponseStampSource stamps = !preciseTiming || !parts.EventStamps
-                                           ? ResponseStampSource::HandlerClock
-                                       : parts.InputThread ? ResponseStampSource::InputThread
-                                                           : ResponseStampSource::ServerTimeFused;
+    const ResponseStampSource stamps =
+        !preciseTiming || !parts.EventStamps ? ResponseStampSource::HandlerClock
+        : parts.CompositorNanoseconds        ? ResponseStampSource::CompositorNanoseconds
+        : parts.InputThread                  ? ResponseStampSource::InputThread
+                                             : ResponseStampSource::ServerTimeFused;
     return std::string(OnsetSourceText(onset)) + ", " + std::string(StampSourceText(stamps));
 }
 

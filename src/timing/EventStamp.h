@@ -9,7 +9,13 @@ namespace kelvora {
 using ServerMilliseconds = std::uint32_t;
 
 // How a response's moment was taken.
-enum class ResponseStampSource { HandlerClock, ServerTimeFused, InputThread };
+enum class ResponseStampSource {
+    HandlerClock,
+    ServerTimeFused,
+    InputThread,
+    // A Wayland compositor's nanosecond time of the event.
+    CompositorNanoseconds
+};
 
 // The server time as a point of the monotonic clock: the one of its 2^32 ms aliases nearest to
 // the handler's reading of that clock.

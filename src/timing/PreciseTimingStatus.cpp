@@ -12,6 +12,9 @@ std::string PreciseTimingStatusText(bool enabled, const PreciseTimingParts& part
     if (!parts.EventStamps) {
         return text + ", handler stamps (no server clock that agrees).";
     }
+    if (parts.CompositorNanoseconds) {
+        return text + ", event stamps in the compositor's nanoseconds.";
+    }
     if (parts.InputThread) {
         return text + ", event stamps on arrival (" + InputThreadPriorityText(*parts.InputThread) +
                ").";

@@ -15,6 +15,8 @@ struct PreciseTimingParts {
     bool EventStamps = false;
     // A thread of our own stamps raw button events on arrival; none when it does not run.
     std::optional<InputThreadPriority> InputThread;
+    // The Wayland compositor sends each input event's time in nanoseconds.
+    bool CompositorNanoseconds = false;
 
     bool operator==(const PreciseTimingParts&) const = default;
 };

@@ -18,7 +18,7 @@
 #include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not C++
 
 #include "E2eOptions.h"
-#include "EndToEndWaits.h"
+#include "EndToEndLimits.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "SettingsFile.h"

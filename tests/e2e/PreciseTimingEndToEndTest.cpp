@@ -1,11 +1,9 @@
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -15,7 +13,7 @@
 #include <xcb/present.h>
 
 #include "E2eOptions.h"
-#include "EndToEndWaits.h"
+#include "EndToEndLimits.h"
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "PresentObserver.h"
@@ -32,10 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The server stamps an injected event between the clock readings before and after its injection,
-// in whole milliseconds, and the program's stamp lies within that millisecond: the recorded times
-// must fall inside these brackets, however busy the machine.
-constexpr auto StampResolution = 1ms;
 // The simulated frame clock runs on the server's millisecond timer.
 constexpr double FrameGridToleranceMs = 5.0;
 // The fallback paints at the due moment; the observer sees it a poll later.
@@ -61,12 +55,6 @@ struct ModeRow {
 
 void PrintTo(const ModeRow& row, std::ostream* out) {
     *out << row.name;
-}
-
-// A response's stamp under the mode in force: the input thread's arrival, or where that missed the
-// event's millisecond, the server's time fused with the handler's, as without the thread.
-bool StampedAsInForce(const std::string& recorded, const std::string& inForce) {
-    return recorded == inForce || (inForce == "input_thread" && recorded == "server_time_fused");
 }
 
 class PreciseTimingEndToEnd : public testing::TestWithParam<std::tuple<DisplayServer, ModeRow>> {
@@ -110,22 +98,7 @@ protected:
 
     // The one run file the program saved, beside its settings.
     std::optional<RunFileText> ReadRunFile() const {
-        const std::filesystem::path runs = configHome_.Path() / "share" / "Orvantis" / "Kelvora";
-        std::vector<std::filesystem::path> files;
-        if (std::filesystem::exists(runs)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(runs)) {
-                if (entry.path().extension() == ".tsv") {
-                    files.push_back(entry.path());
-                }
-            }
-        }
-        if (files.size() != 1) {
-            return std::nullopt;
-        }
-        std::ifstream stream(files.front(), std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return ParseRunFileText(text.str());
+        return ReadOnlyRunFile(configHome_.Path() / "share");
     }
 };
 
@@ -170,8 +143,8 @@ void PreciseTimingEndToEnd::CheckRunFile(const ModeRow& row, const Bracket& pres
     const double pressStampMs = static_cast<double>(stampUs.count()) / 1000.0 -
                                 std::stod(fields["delay_ms"]) -
                                 std::stod(fields["onset_lateness_ms"]);
-    EXPECT_GE(pressStampMs, ToMilliseconds(pressed.before - StampResolution));
-    EXPECT_LE(pressStampMs, ToMilliseconds(pressed.after + StampResolution));
+    EXPECT_GE(pressStampMs, ToMilliseconds(pressed.before - InputTimeResolution));
+    EXPECT_LE(pressStampMs, ToMilliseconds(pressed.after + InputTimeResolution));
 }
 
 TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
@@ -215,9 +188,11 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     if (!row.timed) {
         return;
     }
-    EXPECT_GE(recorded.secondButtonMs, ToMilliseconds(rightPressing - released - StampResolution))
+    EXPECT_GE(recorded.secondButtonMs,
+              ToMilliseconds(rightPressing - released - InputTimeResolution))
         << *text;
-    EXPECT_LE(recorded.secondButtonMs, ToMilliseconds(rightPressed - releasing + StampResolution))
+    EXPECT_LE(recorded.secondButtonMs,
+              ToMilliseconds(rightPressed - releasing + InputTimeResolution))
         << *text;
     if (!row.presents) {
         const double sightToRelease = ToMilliseconds(released - seen->firstHit.after);
@@ -238,9 +213,10 @@ TEST_P(PreciseTimingEndToEnd, TrialTimedFromTheDiscsFrameToTheInputEvents) {
     // The observer cannot see the disc before the server showed it.
     EXPECT_LE(onset.ust, seen->firstHit.after + 1ms);
     // Recorded from that frame to the release event, not to the handler.
-    EXPECT_GE(recorded.stimulusMs, ToMilliseconds(releasing - StampResolution - onset.ust))
+    EXPECT_GE(recorded.stimulusMs, ToMilliseconds(releasing - InputTimeResolution - onset.ust))
         << *text;
-    EXPECT_LE(recorded.stimulusMs, ToMilliseconds(released + StampResolution - onset.ust)) << *text;
+    EXPECT_LE(recorded.stimulusMs, ToMilliseconds(released + InputTimeResolution - onset.ust))
+        << *text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

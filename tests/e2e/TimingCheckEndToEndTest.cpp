@@ -11,7 +11,7 @@
 
 #include "CompositorStandIn.h"
 #include "E2eOptions.h"
-#include "EndToEndWaits.h"
+#include "EndToEndLimits.h"
 #include "KelvoraApp.h"
 #include "TemporaryFolder.h"
 #include "TimingCheckReport.h"

@@ -1,21 +1,19 @@
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "E2eOptions.h"
-#include "EndToEndWaits.h"
+#include "EndToEndLimits.h"
 #include "MonotonicClock.h"
+#include "RunFileText.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
-#include "WaitFor.h"
 #include "WaylandKelvoraApp.h"
 #include "WaylandPointer.h"
 #include "WaylandSession.h"
@@ -25,17 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The pointer's events carry our clock's whole milliseconds, and the program's stamp lies within
-// that millisecond.
-constexpr auto PointerStampResolution = 1ms;
-constexpr int PressAttempts = 3;
-constexpr auto RowTimeout = 10s;
-
-struct RecordedTrial {
-    double stimulusMs = 0;
-    double secondButtonMs = 0;
-};
-
 struct NativeOrXWaylandRow {
     std::string name;
     WaylandClient client;
@@ -43,38 +30,6 @@ struct NativeOrXWaylandRow {
 
 void PrintTo(const NativeOrXWaylandRow& row, std::ostream* out) {
     *out << row.name;
-}
-
-double ToMilliseconds(std::chrono::nanoseconds time) {
-    return std::chrono::duration<double, std::milli>(time).count();
-}
-
-// The first measurement line of the one run file below the folder, once it has been written.
-std::optional<RecordedTrial> ReadFirstTrial(const std::filesystem::path& runs) {
-    if (!std::filesystem::is_directory(runs)) {
-        return std::nullopt;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(runs)) {
-        std::ifstream file(entry.path());
-        std::string line;
-        bool titles = false;
-        while (std::getline(file, line)) {
-            if (line.starts_with("#")) {
-                continue;
-            }
-            if (!titles) {
-                titles = true;
-                continue;
-            }
-            std::istringstream fields(line);
-            int number = 0;
-            RecordedTrial trial;
-            if (fields >> number >> trial.stimulusMs >> trial.secondButtonMs) {
-                return trial;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 class WaylandPreciseTimingEndToEnd : public testing::TestWithParam<NativeOrXWaylandRow> {
@@ -119,17 +74,10 @@ protected:
 TEST_P(WaylandPreciseTimingEndToEnd, TrialTimesFallInsideTheObserversBrackets) {
     const Point rest = WaylandKelvoraApp::RestingPoint();
     pointer_->MoveTo(rest.x, rest.y, WaylandSession::ScreenWidth, WaylandSession::ScreenHeight);
-    // A press right after the pointer first comes over a fresh window is now and then lost on
-    // its way through the compositor and XWayland; a participant would press again, and the
-    // times checked below are those of the press that started the trial.
-    std::optional<Sighting> seen;
-    for (int attempt = 0; attempt < PressAttempts && !seen; ++attempt) {
-        if (attempt > 0) {
-            pointer_->ReleaseButton(LinuxLeftButton);
-        }
-        pointer_->PressButton(LinuxLeftButton);
-        seen = app_->WaitForDisc(DiscTimeout / PressAttempts);
-    }
+    // The times checked are those of the press that started the trial.
+    const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
+        [this] { pointer_->PressButton(LinuxLeftButton); },
+        [this] { pointer_->ReleaseButton(LinuxLeftButton); }, DiscTimeout, PressAttempts);
     ASSERT_TRUE(seen) << "the disc never showed";
     session_->SaveScreenshot(artifacts_ / "disc.png");
     const Bracket released = pointer_->ReleaseButton(LinuxLeftButton);
@@ -137,25 +85,20 @@ TEST_P(WaylandPreciseTimingEndToEnd, TrialTimesFallInsideTheObserversBrackets) {
     const Bracket rightPressed = pointer_->PressButton(LinuxRightButton);
     pointer_->ReleaseButton(LinuxRightButton);
 
-    std::optional<RecordedTrial> recorded;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            recorded =
-                ReadFirstTrial(configHome_.Path() / "share" / "Orvantis" / "Kelvora" / "runs");
-            return recorded.has_value();
-        },
-        RowTimeout, 50ms))
-        << "no measurement in the run file";
+    const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
+    ASSERT_TRUE(file) << "not one measurement in the run file";
+    auto fields = file->rows.front();
+    const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);
+    const auto secondButtonMs = FieldNumber(fields["second_button_ms"]);
+    ASSERT_TRUE(stimulusMs && secondButtonMs) << "no times in the run file";
 
-    EXPECT_GE(recorded->secondButtonMs,
-              ToMilliseconds(rightPressed.before - released.after - PointerStampResolution));
-    EXPECT_LE(recorded->secondButtonMs,
-              ToMilliseconds(rightPressed.after - released.before + PointerStampResolution));
+    EXPECT_GE(*secondButtonMs,
+              ToMilliseconds(rightPressed.before - released.after - InputTimeResolution));
+    EXPECT_LE(*secondButtonMs,
+              ToMilliseconds(rightPressed.after - released.before + InputTimeResolution));
     const Bracket onset = seen->Bounds();
-    EXPECT_GE(recorded->stimulusMs,
-              ToMilliseconds(released.before - PointerStampResolution - onset.after));
-    EXPECT_LE(recorded->stimulusMs,
-              ToMilliseconds(released.after + PointerStampResolution - onset.before));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(released.before - InputTimeResolution - onset.after));
+    EXPECT_LE(*stimulusMs, ToMilliseconds(released.after + InputTimeResolution - onset.before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, WaylandPreciseTimingEndToEnd,

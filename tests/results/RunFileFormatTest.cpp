@@ -88,6 +88,15 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          "1\n# timing_mode\tpresented_frame, input_thread\n# display_server\tX11\n"
          "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t60.000\n"
          "# compositor\tnone\n"},
+        {"PreciseOnWestonWithNanosecondTimes",
+         true,
+         {true, true, std::nullopt, true},
+         DisplaySession::Wayland,
+         std::nullopt,
+         60.0,
+         std::nullopt,
+         "1\n# timing_mode\tpresented_frame, compositor_ns\n# display_server\tWayland\n"
+         "# display_server_vendor\tNA\n# refresh_rate_hz\t60.000\n# compositor\tNA\n"},
         {"FallbackUnderACompositor",
          true,
          {false, true, std::nullopt},
@@ -297,6 +306,16 @@ const std::vector<LineCase> LineCases{
        Fused}},
      "8\t250.000\t120.000\t1500\t0\tfallback\tNA\tNA\t1.000\tNA\tNA\tinput_thread\t"
      "server_time_fused\n"},
+    // Both responses at a Wayland compositor's nanosecond times.
+    {{9,
+      250.0,
+      120.0,
+      1500,
+      0,
+      {OnsetWithoutFrame(nanoseconds(0), OnsetSource::Fallback), microseconds(1'000),
+       ResponseStampSource::CompositorNanoseconds, ResponseStampSource::CompositorNanoseconds}},
+     "9\t250.000\t120.000\t1500\t0\tfallback\tNA\tNA\t1.000\tNA\tNA\tcompositor_ns\t"
+     "compositor_ns\n"},
 };
 
 TEST(RunFileLine, TabSeparatedWithThreeDecimals) {

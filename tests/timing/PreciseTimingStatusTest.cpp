@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {false, true, InputThreadPriority{}},
                   "In force: fallback onset (timer and repaint; no frame reports), event stamps "
                   "on arrival (normal priority)."},
+        StatusRow{"CompositorNanoseconds",
+                  true,
+                  {true, true, std::nullopt, true},
+                  "In force: frame onset, event stamps in the compositor's nanoseconds."},
         StatusRow{"NoFrameReports",
                   true,
                   {false, true, std::nullopt},

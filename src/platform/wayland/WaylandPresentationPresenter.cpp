@@ -70,6 +70,7 @@ WaylandPresentationPresenter::WaylandPresentationPresenter(
 WaylandPresentationPresenter::~WaylandPresentationPresenter() {
     PresentationConnection::Drop(probe_);
     PresentationConnection::Drop(stimulus_);
+    PresentationConnection::Drop(follower_);
     PresentationConnection::Drop(late_);
 }
 
@@ -128,15 +129,21 @@ void WaylandPresentationPresenter::Answered(wp_presentation_feedback* feedback,
         }
     } else if (feedback == stimulus_) {
         PresentationConnection::Drop(stimulus_);
-        if (stage_ == Stage::AwaitingFrame) {
-            if (frame) {
-                lastFrame_ = frame;
-                last_ = frame;
-            }
+        // A commit that the toolkit's next one replaced before a frame was never shown; the
+        // circle came with the next one.
+        if (stage_ == Stage::AwaitingFrame && (frame || follower_ == nullptr)) {
+            StimulusAnswered(frame);
+        }
+    } else if (feedback == follower_) {
+        PresentationConnection::Drop(follower_);
+        if (stage_ == Stage::AwaitingFrame && stimulus_ == nullptr) {
             StimulusAnswered(frame);
         }
     } else if (feedback == late_) {
         PresentationConnection::Drop(late_);
+        if (frame && !lastFrame_) {
+            lastFrame_ = frame;
+        }
     }
 }
 
@@ -165,7 +172,9 @@ void WaylandPresentationPresenter::CommitStimulus() {
         stage_ != Stage::Waiting) {
         return;
     }
-    if (stage_ == Stage::AwaitingProbe) {
+    // A compositor that never reported a frame (sway on its headless output) is not waited for;
+    // one that did but is slow with the probe still reports the circle's frame.
+    if (stage_ == Stage::AwaitingProbe && !lastFrame_) {
         answers_ = false;
     }
     PresentationConnection::Drop(probe_);
@@ -180,6 +189,9 @@ void WaylandPresentationPresenter::CommitStimulus() {
     // Asked before the toolkit's repaint, which commits the surface with the circle.
     stimulus_ = connection_->RequestFeedback(surface);
     surface_.ShowStimulusNow();
+    // The toolkit commits the area again when it handles the update that showing the circle
+    // posted; a compositor that had not shown a frame yet shows that commit instead.
+    follower_ = connection_->RequestFeedback(surface);
     wl_display_flush(connection_->Display());
     committed_ = clock_.Now();
     if (!answers_) {
@@ -187,6 +199,7 @@ void WaylandPresentationPresenter::CommitStimulus() {
         // late report still tells the next trial that the compositor answers after all.
         connection_->RoundTrip();
         PresentationConnection::Drop(late_);
+        PresentationConnection::Drop(follower_);
         late_ = std::exchange(stimulus_, nullptr);
         stage_ = Stage::Idle;
         surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
@@ -202,7 +215,12 @@ void WaylandPresentationPresenter::CommitStimulus() {
 void WaylandPresentationPresenter::StimulusAnswered(const std::optional<PresentedFrame>& frame) {
     overdueTimer_.stop();
     dispatchTimer_.stop();
+    PresentationConnection::Drop(follower_);
     stage_ = Stage::Idle;
+    if (frame) {
+        lastFrame_ = frame;
+        last_ = frame;
+    }
     if (!frame) {
         surface_.Presented(OnsetWithoutFrame(committed_, OnsetSource::Fallback));
         return;
@@ -236,6 +254,7 @@ void WaylandPresentationPresenter::CancelStimulus() {
     dispatchTimer_.stop();
     PresentationConnection::Drop(probe_);
     PresentationConnection::Drop(stimulus_);
+    PresentationConnection::Drop(follower_);
     stage_ = Stage::Idle;
 }
 

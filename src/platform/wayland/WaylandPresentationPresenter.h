@@ -68,6 +68,8 @@ private:
     std::optional<std::chrono::nanoseconds> targetFrame_;
     wp_presentation_feedback* probe_ = nullptr;
     wp_presentation_feedback* stimulus_ = nullptr;
+    // The commit after the circle's, which shows the circle when it replaced the circle's own.
+    wp_presentation_feedback* follower_ = nullptr;
     // The circle's commit reported without waiting, for a compositor that stopped answering.
     wp_presentation_feedback* late_ = nullptr;
     std::optional<PresentedFrame> lastFrame_;
@@ -75,7 +77,7 @@ private:
     // Whether the compositor answered the last question about a presentation. One that offers
     // the protocol but never says a commit was presented (sway on its headless output) gets the
     // circle at the due moment, reported as without reports, once a probe went unanswered by the
-    // due moment.
+    // due moment before any frame was reported, or the circle's own report went overdue.
     bool answers_ = true;
 };
 

@@ -1,6 +1,11 @@
 #include "RunFileText.h"
 
+#include <charconv>
+#include <fstream>
 #include <sstream>
+#include <system_error>
+
+#include "WaitFor.h"
 
 namespace kelvora::e2e {
 namespace {
@@ -48,6 +53,51 @@ std::optional<RunFileText> ParseRunFileText(const std::string& text) {
         }
     }
     return file;
+}
+
+bool StampedAsInForce(const std::string& recorded, const std::string& inForce) {
+    return recorded == inForce || (inForce == "input_thread" && recorded == "server_time_fused");
+}
+
+std::optional<RunFileText> ReadOnlyRunFile(const std::filesystem::path& dataHome) {
+    const std::filesystem::path runs = dataHome / "Orvantis" / "Kelvora";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::exists(runs)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(runs)) {
+            if (entry.path().extension() == ".tsv") {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    if (files.size() != 1) {
+        return std::nullopt;
+    }
+    std::ifstream stream(files.front(), std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return ParseRunFileText(text.str());
+}
+
+std::optional<double> FieldNumber(const std::string& field) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<RunFileText> WaitForMeasurements(const std::filesystem::path& dataHome,
+                                               std::size_t measurements,
+                                               std::chrono::milliseconds timeout) {
+    std::optional<RunFileText> file;
+    WaitFor(
+        [&] {
+            file = ReadOnlyRunFile(dataHome);
+            return file && file->rows.size() >= measurements;
+        },
+        timeout, std::chrono::milliseconds(50));
+    return file && file->rows.size() == measurements ? file : std::nullopt;
 }
 
 } // namespace kelvora::e2e

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,5 +21,23 @@ struct RunFileText {
 // Nothing when the text has another shape: a comment line after the titles, or a line with
 // another number of fields than the titles.
 std::optional<RunFileText> ParseRunFileText(const std::string& text);
+
+// The one run file the program saved below its data folder (XDG_DATA_HOME); nothing while there is
+// none, or more than one.
+std::optional<RunFileText> ReadOnlyRunFile(const std::filesystem::path& dataHome);
+
+// A response's stamp source under the one in force: the input thread's arrival, or where that
+// missed the event's millisecond, the server's time fused with the handler's, as without the
+// thread.
+bool StampedAsInForce(const std::string& recorded, const std::string& inForce);
+
+// A field as a number; nothing for a field that is not known ("NA") or not a number.
+std::optional<double> FieldNumber(const std::string& field);
+
+// Waits for the one run file below the data folder to hold that many measurements; nothing when
+// it holds another number by the timeout.
+std::optional<RunFileText> WaitForMeasurements(const std::filesystem::path& dataHome,
+                                               std::size_t measurements,
+                                               std::chrono::milliseconds timeout);
 
 } // namespace kelvora::e2e

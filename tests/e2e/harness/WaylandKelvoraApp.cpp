@@ -1,5 +1,6 @@
 #include "WaylandKelvoraApp.h"
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 
@@ -44,13 +45,14 @@ bool ShowsExperimentScreen(const Image& screen) {
     return false;
 }
 
-bool ShowsDisc(const Image& screen) {
-    int coloured = 0;
-    for (int y = (screen.height - DiscBox) / 2; y < (screen.height + DiscBox) / 2; ++y) {
-        for (int x = (screen.width - DiscBox) / 2; x < (screen.width + DiscBox) / 2; ++x) {
-            coloured += screen.At(x, y).IsBlack() ? 0 : 1;
-        }
-    }
+Rect DiscArea() {
+    return {(WaylandSession::ScreenWidth - DiscBox) / 2,
+            (WaylandSession::ScreenHeight - DiscBox) / 2, DiscBox, DiscBox};
+}
+
+bool ShowsDisc(const Image& discArea) {
+    const auto coloured =
+        std::ranges::count_if(discArea.pixels, [](const Rgb& pixel) { return !pixel.IsBlack(); });
     return coloured >= DiscPixels;
 }
 
@@ -94,6 +96,21 @@ std::optional<int> WaylandKelvoraApp::Terminate(std::chrono::milliseconds timeou
     return process_->WaitForExit(timeout);
 }
 
+std::optional<Sighting>
+WaylandKelvoraApp::PressUntilTheDiscShows(const std::function<void()>& press,
+                                          const std::function<void()>& release,
+                                          std::chrono::milliseconds timeout, int tries) {
+    std::optional<Sighting> seen;
+    for (int attempt = 0; attempt < tries && !seen; ++attempt) {
+        if (attempt > 0) {
+            release();
+        }
+        press();
+        seen = WaitForDisc(timeout / tries);
+    }
+    return seen;
+}
+
 std::optional<Sighting> WaylandKelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
     std::optional<Bracket> lastMiss;
     Sighting sighting;
@@ -101,9 +118,9 @@ std::optional<Sighting> WaylandKelvoraApp::WaitForDisc(std::chrono::milliseconds
         [&] {
             Bracket look;
             look.before = MonotonicNow();
-            const auto screen = session_.Capture();
+            const auto area = session_.Capture(DiscArea());
             look.after = MonotonicNow();
-            if (!screen || !ShowsDisc(*screen)) {
+            if (!area || !ShowsDisc(*area)) {
                 lastMiss = look;
                 return false;
             }

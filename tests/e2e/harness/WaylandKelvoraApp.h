@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,12 @@ public:
     // Looks at the screen until it shows the disc. When the first look sees it already, that
     // look stands for the last miss too.
     std::optional<Sighting> WaitForDisc(std::chrono::milliseconds timeout);
+    // Presses until the disc shows, up to that many tries sharing the timeout, releasing between
+    // them: a press right after the pointer first comes over a fresh window is now and then lost
+    // on its way through a compositor, and a participant would press again.
+    std::optional<Sighting> PressUntilTheDiscShows(const std::function<void()>& press,
+                                                   const std::function<void()>& release,
+                                                   std::chrono::milliseconds timeout, int tries);
     // Where input reaches the black experiment screen away from everything drawn there.
     static Point RestingPoint();
 
@@ -49,7 +56,9 @@ private:
 // The maximised window's experiment screen: black around the resting point, where only the
 // black page can be, and the toolkit's light tab row somewhere above it.
 bool ShowsExperimentScreen(const Image& screen);
-// Most of a disc's worth of coloured pixels around the screen's centre, where the layout puts it.
-bool ShowsDisc(const Image& screen);
+// The box around the screen's centre where the layout puts the disc.
+Rect DiscArea();
+// Most of a disc's worth of coloured pixels in that box.
+bool ShowsDisc(const Image& discArea);
 
 } // namespace kelvora::e2e

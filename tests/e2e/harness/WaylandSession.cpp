@@ -40,6 +40,18 @@ bool RunTool(const std::vector<std::string>& arguments,
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+Image Crop(const Image& image, const Rect& region) {
+    Image part{region.width, region.height, {}};
+    part.pixels.reserve(static_cast<std::size_t>(region.width) *
+                        static_cast<std::size_t>(region.height));
+    for (int y = region.y; y < region.y + region.height; ++y) {
+        for (int x = region.x; x < region.x + region.width; ++x) {
+            part.pixels.push_back(image.At(x, y));
+        }
+    }
+    return part;
+}
+
 std::string Size() {
     return std::to_string(WaylandSession::ScreenWidth) + "x" +
            std::to_string(WaylandSession::ScreenHeight);
@@ -47,8 +59,9 @@ std::string Size() {
 
 } // namespace
 
-WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::path& logFolder)
-    : compositor_(compositor), runtime_(folder_.Path() / "runtime"),
+WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::path& logFolder,
+                               XServerSession* host)
+    : compositor_(compositor), host_(host), runtime_(folder_.Path() / "runtime"),
       clientRuntime_(folder_.Path() / "client-runtime") {
     std::filesystem::create_directory(runtime_);
     std::filesystem::create_directory(clientRuntime_);
@@ -67,16 +80,25 @@ WaylandSession::~WaylandSession() {
     compositorProcess_.reset();
 }
 
+std::map<std::string, std::string> WaylandSession::BackendEnvironment() const {
+    if (host_ == nullptr) {
+        return {{"DISPLAY", ""}};
+    }
+    return {{"DISPLAY", host_->DisplayName()}};
+}
+
 void WaylandSession::StartWeston(const std::filesystem::path& logFolder) {
     const auto log = logFolder / "weston.log";
     socket_ = runtime_ / "wayland-0";
+    auto environment = BackendEnvironment();
+    environment.insert({{"XDG_RUNTIME_DIR", runtime_.string()}, {"WAYLAND_DISPLAY", ""}});
     // Pixman draws into memory that the screenshooter can read; --debug lets any client take
     // screenshots; XWayland starts on the first X client.
     compositorProcess_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-0",
-         "--width=" + std::to_string(ScreenWidth), "--height=" + std::to_string(ScreenHeight),
-         "--idle-time=0", "--debug", "--xwayland"},
-        {{"XDG_RUNTIME_DIR", runtime_.string()}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}},
+        {"weston", host_ == nullptr ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+         "--use-pixman", "--socket=wayland-0", "--width=" + std::to_string(ScreenWidth),
+         "--height=" + std::to_string(ScreenHeight), "--idle-time=0", "--debug", "--xwayland"},
+        environment,
         log,
         -1});
     const std::regex listening("xserver listening on display (:[0-9]+)");
@@ -104,7 +126,8 @@ void WaylandSession::StartSway(const std::filesystem::path& logFolder) {
     const auto config = runtime_ / "sway.conf";
     {
         std::ofstream file(config);
-        file << "output HEADLESS-1 resolution " << Size() << "\n"
+        file << "output " << (host_ == nullptr ? "HEADLESS-1" : "X11-1") << " resolution " << Size()
+             << "\n"
              << "xwayland enable\n"
              // sway names its socket and XWayland's display itself and passes them on to what it
              // starts; its XWayland admits only nobody until told to let the tests' user in.
@@ -117,16 +140,17 @@ void WaylandSession::StartSway(const std::filesystem::path& logFolder) {
             throw std::runtime_error("cannot hand the runtime folder to nobody");
         }
     }
+    auto environment = BackendEnvironment();
+    environment.insert({{"XDG_RUNTIME_DIR", runtime_.string()},
+                        {"HOME", runtime_.string()},
+                        {"WLR_BACKENDS", host_ == nullptr ? "headless" : "x11"},
+                        {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                        {"WLR_RENDERER", "pixman"},
+                        {"WAYLAND_DISPLAY", ""}});
     compositorProcess_ = std::make_unique<ChildProcess>(ChildProcess::Options{
         {"setpriv", "--reuid=" + std::to_string(SwayUser), "--regid=" + std::to_string(SwayGroup),
          "--clear-groups", "sway", "-c", config.string()},
-        {{"XDG_RUNTIME_DIR", runtime_.string()},
-         {"HOME", runtime_.string()},
-         {"WLR_BACKENDS", "headless"},
-         {"WLR_LIBINPUT_NO_DEVICES", "1"},
-         {"WLR_RENDERER", "pixman"},
-         {"WAYLAND_DISPLAY", ""},
-         {"DISPLAY", ""}},
+        environment,
         logFolder / "sway.log",
         -1});
     const bool started = WaitFor(
@@ -187,13 +211,23 @@ std::optional<std::filesystem::path> WaylandSession::TakeScreenshot() {
 }
 
 std::optional<Image> WaylandSession::Capture() {
+    return Capture({0, 0, ScreenWidth, ScreenHeight});
+}
+
+std::optional<Image> WaylandSession::Capture(const Rect& region) {
+    if (host_ != nullptr) {
+        return host_->Driver().Capture(region);
+    }
     const auto path = TakeScreenshot();
     if (!path) {
         return std::nullopt;
     }
     auto image = ReadPpm(*path);
     std::filesystem::remove(*path);
-    return image;
+    if (!image || (image->width == region.width && image->height == region.height)) {
+        return image;
+    }
+    return Crop(*image, region);
 }
 
 bool WaylandSession::SaveScreenshot(const std::filesystem::path& path) {

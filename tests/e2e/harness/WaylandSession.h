@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "Image.h"
 #include "TemporaryFolder.h"
+#include "XServerSession.h"
 
 namespace kelvora::e2e {
 
@@ -18,17 +19,21 @@ enum class Compositor { Weston, Sway };
 // compositor's XWayland server.
 enum class WaylandClient { Native, XWayland };
 
-// A Wayland compositor running headless on a simulated output, with its own runtime folder and
-// socket so that sessions run side by side, and XWayland started on the first X client. Weston
-// runs as root; sway refuses root and runs as the unprivileged user nobody. Ends the compositor
-// (and its XWayland) when destroyed.
+// A Wayland compositor running headless on a simulated output, or nested in a window of an X
+// server, with its own runtime folder and socket so that sessions run side by side, and XWayland
+// started on the first X client. Weston runs as root; sway refuses root and runs as the
+// unprivileged user nobody. Ends the compositor (and its XWayland) when destroyed.
 class WaylandSession {
 public:
     static constexpr int ScreenWidth = 1280;
     static constexpr int ScreenHeight = 1024;
 
-    // The compositor's log goes into this folder.
-    WaylandSession(Compositor compositor, const std::filesystem::path& logFolder);
+    // The compositor's log goes into this folder. Nested in the host's X server (which should run
+    // without a window manager, so that the compositor's window fills its top left corner), the
+    // compositor presents its frames there and takes the host's input, and screenshots read the
+    // host's screen.
+    WaylandSession(Compositor compositor, const std::filesystem::path& logFolder,
+                   XServerSession* host = nullptr);
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
@@ -41,14 +46,19 @@ public:
 
     // The whole output as the compositor composes it; none when the screenshot tool fails.
     std::optional<Image> Capture();
+    // A part of it, read alone where the host's screen shows the output.
+    std::optional<Image> Capture(const Rect& region);
     bool SaveScreenshot(const std::filesystem::path& path);
 
 private:
     void StartWeston(const std::filesystem::path& logFolder);
     void StartSway(const std::filesystem::path& logFolder);
+    // The backend's variables: none headless, the host's display nested.
+    std::map<std::string, std::string> BackendEnvironment() const;
     std::optional<std::filesystem::path> TakeScreenshot();
 
     Compositor compositor_;
+    XServerSession* host_;
     TemporaryFolder folder_;
     std::filesystem::path runtime_;
     std::filesystem::path clientRuntime_;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "timing/RawButtonLog.h"
+
+namespace kelvora {
+
+// A Wayland compositor's own times of button events, finer than the millisecond the toolkit
+// passes on.
+class CompositorInputTimes {
+public:
+    virtual ~CompositorInputTimes() = default;
+
+    // The compositor's time of this button event, on its own clock; taken once.
+    virtual std::optional<std::chrono::nanoseconds> Take(const ButtonEventKey& key) = 0;
+};
+
+} // namespace kelvora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/CompositorInputTimes.h"
+#include "timing/RawButtonLog.h"
+
+struct wl_display;
+struct wl_event_queue;
+struct wl_pointer;
+struct wl_registry;
+struct wl_seat;
+struct zwp_input_timestamps_manager_v1;
+struct zwp_input_timestamps_v1;
+
+namespace kelvora {
+
+// The compositor's nanosecond times of button events (zwp_input_timestamps_v1), read from a
+// pointer of our own on an event queue of our own beside the toolkit's: the compositor sends each
+// button event to both pointers, and the toolkit's reading thread fills our queue as it reads.
+class PointerTimestamps final : public CompositorInputTimes {
+public:
+    // None when the compositor does not offer the times or the seat has no pointer.
+    static std::unique_ptr<PointerTimestamps> Bind(wl_display* display);
+    ~PointerTimestamps() override;
+    PointerTimestamps(const PointerTimestamps&) = delete;
+    PointerTimestamps& operator=(const PointerTimestamps&) = delete;
+
+    std::optional<std::chrono::nanoseconds> Take(const ButtonEventKey& key) override;
+
+private:
+    explicit PointerTimestamps(wl_display* display);
+    bool RoundTrip();
+
+    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+    static void GlobalRemoved(void* data, wl_registry* registry, std::uint32_t name);
+    static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
+    static void Timestamp(void* data, zwp_input_timestamps_v1* timestamps,
+                          std::uint32_t secondsHigh, std::uint32_t secondsLow,
+                          std::uint32_t nanoseconds);
+    static void Button(void* data, wl_pointer* pointer, std::uint32_t serial, std::uint32_t time,
+                       std::uint32_t button, std::uint32_t state);
+
+    wl_display* display_;
+    wl_event_queue* queue_ = nullptr;
+    wl_display* displayOnQueue_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    zwp_input_timestamps_manager_v1* manager_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    zwp_input_timestamps_v1* timestamps_ = nullptr;
+    // The time sent just before the event it belongs to.
+    std::optional<std::chrono::nanoseconds> pending_;
+    RawButtonLog log_;
+};
+
+} // namespace kelvora

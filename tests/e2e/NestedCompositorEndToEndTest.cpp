@@ -1,0 +1,142 @@
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "E2eOptions.h"
+#include "EndToEndLimits.h"
+#include "MonotonicClock.h"
+#include "RunFileText.h"
+#include "SettingsFile.h"
+#include "TemporaryFolder.h"
+#include "WaylandKelvoraApp.h"
+#include "WaylandSession.h"
+#include "XServerSession.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr unsigned LeftButton = 1;
+constexpr unsigned RightButton = 3;
+
+struct NestedRow {
+    std::string name;
+    Compositor compositor;
+    WaylandClient client;
+    // How the program stamps the button events it gets there.
+    std::string responseStamps;
+};
+
+void PrintTo(const NestedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The compositor runs in a window of a host X server, which times its frames and gives it real
+// X input: the program is a client of the compositor, natively or through XWayland.
+class NestedCompositorEndToEnd : public testing::TestWithParam<NestedRow> {
+protected:
+    void SetUp() override {
+        artifacts_ = Options().artifacts / ("Nested_" + GetParam().name);
+        std::filesystem::remove_all(artifacts_);
+        std::filesystem::create_directories(artifacts_);
+        host_ = std::make_unique<XServerSession>(DisplayServer::Xvfb, artifacts_,
+                                                 std::vector<std::string>{}, WindowManager::None);
+        session_ = std::make_unique<WaylandSession>(GetParam().compositor, artifacts_, host_.get());
+        WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
+                                               {"delay_for_stimulus_showup_start", "300"},
+                                               {"delay_for_stimulus_showup_end", "700"},
+                                               {"precise_timing", "1"}});
+        app_ = std::make_unique<WaylandKelvoraApp>(
+            *session_,
+            WaylandKelvoraApp::Launch{Options().program, GetParam().client, configHome_.Path(),
+                                      artifacts_ / "kelvora.log"},
+            artifacts_ / "screen.png");
+    }
+
+    void TearDown() override {
+        if (HasFailure() && session_) {
+            session_->SaveScreenshot(artifacts_ / "failure.png");
+        }
+        app_.reset();
+        session_.reset();
+        host_.reset();
+    }
+
+    std::filesystem::path artifacts_;
+    TemporaryFolder configHome_;
+    std::unique_ptr<XServerSession> host_;
+    std::unique_ptr<WaylandSession> session_;
+    std::unique_ptr<WaylandKelvoraApp> app_;
+};
+
+// A trial through the host's pointer has its onset from a presented frame. Natively that is the
+// compositor's stamp, which Weston reads after it handed the frame to the host, so it lies no
+// earlier than the last look at the screen without the disc, and the responses, at Weston's
+// nanosecond times of the host's events, fall inside what the observer's brackets allow. Through
+// XWayland it is XWayland's stamp of its own frame, which the compositor shows on the host
+// afterwards: no later than the first look with the disc. (sway 1.7 nested in an X server reports
+// each commit with the stamp of the output's next frame, so its native stamps are no onsets.)
+TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
+    const NestedRow& row = GetParam();
+    XDriver& driver = host_->Driver();
+    const Point rest = WaylandKelvoraApp::RestingPoint();
+    driver.MovePointer(rest.x, rest.y);
+    // The times checked are those of the press that started the trial.
+    const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
+        [&driver] { driver.PressButton(LeftButton); },
+        [&driver] { driver.ReleaseButton(LeftButton); }, DiscTimeout, PressAttempts);
+    ASSERT_TRUE(seen) << "the disc never showed";
+    session_->SaveScreenshot(artifacts_ / "disc.png");
+    std::this_thread::sleep_for(200ms);
+    const Bracket released = driver.ReleaseButton(LeftButton);
+    std::this_thread::sleep_for(150ms);
+    const Bracket rightPressed = driver.PressButton(RightButton);
+    driver.ReleaseButton(RightButton);
+
+    const std::filesystem::path dataHome = configHome_.Path() / "share";
+    const auto file = WaitForMeasurements(dataHome, 1, RowTimeout);
+    ASSERT_TRUE(file) << "not one measurement in the run file below " << dataHome;
+    auto fields = file->rows.front();
+    EXPECT_EQ(fields["onset_source"], "presented_frame");
+    for (const char* title : {"release_stamp", "second_button_stamp"}) {
+        EXPECT_TRUE(StampedAsInForce(fields[title], row.responseStamps))
+            << title << ": " << fields[title];
+    }
+    const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);
+    const auto secondButtonMs = FieldNumber(fields["second_button_ms"]);
+    const auto stampUs = FieldNumber(fields["frame_stamp_us"]);
+    ASSERT_TRUE(stimulusMs && secondButtonMs && stampUs)
+        << fields["stimulus_ms"] << " " << fields["second_button_ms"] << " "
+        << fields["frame_stamp_us"];
+    const double onsetMs = *stampUs / 1000.0;
+    if (row.client == WaylandClient::XWayland) {
+        EXPECT_LE(onsetMs, ToMilliseconds(seen->firstHit.after));
+        return;
+    }
+    EXPECT_GE(onsetMs, ToMilliseconds(seen->lastMiss.before));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(released.before - InputTimeResolution) - onsetMs);
+    EXPECT_LE(*stimulusMs, ToMilliseconds(released.after + InputTimeResolution) - onsetMs);
+    EXPECT_GE(*secondButtonMs,
+              ToMilliseconds(rightPressed.before - released.after - InputTimeResolution));
+    EXPECT_LE(*secondButtonMs,
+              ToMilliseconds(rightPressed.after - released.before + InputTimeResolution));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositors, NestedCompositorEndToEnd,
+    testing::Values(
+        NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "compositor_ns"},
+        NestedRow{"WestonXWayland", Compositor::Weston, WaylandClient::XWayland, "input_thread"},
+        NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"}),
+    [](const testing::TestParamInfo<NestedRow>& info) { return info.param.name; });
+
+} // namespace
+} // namespace kelvora::e2e
