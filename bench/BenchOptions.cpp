@@ -28,7 +28,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
         } else if (name == "--csv") {
             options.csv = value;
         } else if (name == "--trials") {
-            good = ParseNumber(value, options.trials) && options.trials > 0;
+            // No trials: the start-ups alone.
+            good = ParseNumber(value, options.trials) && options.trials >= 0;
         } else if (name == "--delay") {
             good = ParseNumber(value, options.delayMs) && options.delayMs >= 0;
         } else if (name == "--launches") {
