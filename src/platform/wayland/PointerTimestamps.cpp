@@ -25,17 +25,13 @@ void IgnoreSeatName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
 } // namespace
 
 std::unique_ptr<PointerTimestamps> PointerTimestamps::Bind(wl_display* display) {
-    std::unique_ptr<PointerTimestamps> bound(new PointerTimestamps(display));
+    std::unique_ptr<PointerTimestamps> bound(new PointerTimestamps);
     auto& b = *bound;
-    b.queue_ = wl_display_create_queue(display);
-    b.displayOnQueue_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    if (b.queue_ == nullptr || b.displayOnQueue_ == nullptr) {
+    static constexpr wl_registry_listener Listener{&Global, &GlobalRemoved};
+    b.queue_ = PrivateEventQueue::Create(display, Listener, &b);
+    if (b.queue_ == nullptr) {
         return nullptr;
     }
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b.displayOnQueue_), b.queue_);
-    b.registry_ = wl_display_get_registry(b.displayOnQueue_);
-    static constexpr wl_registry_listener Listener{&Global, &GlobalRemoved};
-    wl_registry_add_listener(b.registry_, &Listener, &b);
     // The globals, then the seat's capabilities, which bring our pointer.
     if (!b.RoundTrip() || b.seat_ == nullptr || b.manager_ == nullptr || !b.RoundTrip() ||
         b.pointer_ == nullptr) {
@@ -46,8 +42,6 @@ std::unique_ptr<PointerTimestamps> PointerTimestamps::Bind(wl_display* display) 
     zwp_input_timestamps_v1_add_listener(b.timestamps_, &TimestampListener, &b);
     return b.RoundTrip() ? std::move(bound) : nullptr;
 }
-
-PointerTimestamps::PointerTimestamps(wl_display* display) : display_(display) {}
 
 PointerTimestamps::~PointerTimestamps() {
     if (timestamps_ != nullptr) {
@@ -62,24 +56,14 @@ PointerTimestamps::~PointerTimestamps() {
     if (seat_ != nullptr) {
         wl_seat_destroy(seat_);
     }
-    if (registry_ != nullptr) {
-        wl_registry_destroy(registry_);
-    }
-    if (displayOnQueue_ != nullptr) {
-        wl_proxy_wrapper_destroy(displayOnQueue_);
-    }
-    if (queue_ != nullptr) {
-        wl_event_queue_destroy(queue_);
-    }
-    wl_display_flush(display_);
 }
 
 bool PointerTimestamps::RoundTrip() {
-    return wl_display_roundtrip_queue(display_, queue_) >= 0;
+    return queue_->RoundTrip();
 }
 
 std::optional<std::chrono::nanoseconds> PointerTimestamps::Take(const ButtonEventKey& key) {
-    wl_display_dispatch_queue_pending(display_, queue_);
+    queue_->DispatchPending();
     return log_.Take(key);
 }
 

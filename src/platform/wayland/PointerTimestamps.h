@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "platform/CompositorInputTimes.h"
+#include "platform/wayland/PrivateEventQueue.h"
 #include "timing/RawButtonLog.h"
 
 struct wl_display;
-struct wl_event_queue;
 struct wl_pointer;
 struct wl_registry;
 struct wl_seat;
@@ -32,7 +32,7 @@ public:
     std::optional<std::chrono::nanoseconds> Take(const ButtonEventKey& key) override;
 
 private:
-    explicit PointerTimestamps(wl_display* display);
+    PointerTimestamps() = default;
     bool RoundTrip();
 
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -45,10 +45,7 @@ private:
     static void Button(void* data, wl_pointer* pointer, std::uint32_t serial, std::uint32_t time,
                        std::uint32_t button, std::uint32_t state);
 
-    wl_display* display_;
-    wl_event_queue* queue_ = nullptr;
-    wl_display* displayOnQueue_ = nullptr;
-    wl_registry* registry_ = nullptr;
+    std::unique_ptr<PrivateEventQueue> queue_;
     wl_seat* seat_ = nullptr;
     zwp_input_timestamps_manager_v1* manager_ = nullptr;
     wl_pointer* pointer_ = nullptr;

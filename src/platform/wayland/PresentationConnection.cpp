@@ -76,15 +76,11 @@ std::unique_ptr<PresentationConnection> PresentationConnection::Bind(wl_display*
                                                                      const Clock& clock) {
     std::unique_ptr<PresentationConnection> connection(new PresentationConnection(display, clock));
     auto& c = *connection;
-    c.queue_ = wl_display_create_queue(display);
-    c.displayOnQueue_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    if (c.queue_ == nullptr || c.displayOnQueue_ == nullptr) {
+    static constexpr wl_registry_listener Listener{&Global, &GlobalRemoved};
+    c.queue_ = PrivateEventQueue::Create(display, Listener, &c);
+    if (c.queue_ == nullptr) {
         return nullptr;
     }
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(c.displayOnQueue_), c.queue_);
-    c.registry_ = wl_display_get_registry(c.displayOnQueue_);
-    static constexpr wl_registry_listener Listener{&Global, &GlobalRemoved};
-    wl_registry_add_listener(c.registry_, &Listener, &c);
     // The globals, then the events of what was bound among them.
     if (!c.RoundTrip() || c.presentation_ == nullptr || !c.RoundTrip() || !c.clockKnown_) {
         return nullptr;
@@ -99,16 +95,6 @@ PresentationConnection::~PresentationConnection() {
     if (presentation_ != nullptr) {
         wp_presentation_destroy(presentation_);
     }
-    if (registry_ != nullptr) {
-        wl_registry_destroy(registry_);
-    }
-    if (displayOnQueue_ != nullptr) {
-        wl_proxy_wrapper_destroy(displayOnQueue_);
-    }
-    if (queue_ != nullptr) {
-        wl_event_queue_destroy(queue_);
-    }
-    wl_display_flush(display_);
 }
 
 struct wp_presentation_feedback* PresentationConnection::RequestFeedback(wl_surface* surface) {
@@ -135,11 +121,11 @@ void PresentationConnection::Drop(struct wp_presentation_feedback*& feedback) {
 }
 
 void PresentationConnection::Dispatch() {
-    wl_display_dispatch_queue_pending(display_, queue_);
+    queue_->DispatchPending();
 }
 
 bool PresentationConnection::RoundTrip() {
-    return wl_display_roundtrip_queue(display_, queue_) >= 0;
+    return queue_->RoundTrip();
 }
 
 } // namespace kelvora

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "clock/Clock.h"
+#include "platform/wayland/PrivateEventQueue.h"
 #include "timing/PresentationFeedback.h"
 
 struct wl_display;
-struct wl_event_queue;
 struct wl_output;
 struct wl_registry;
 struct wl_surface;
@@ -62,9 +62,7 @@ private:
 
     wl_display* display_;
     const Clock& clock_;
-    wl_event_queue* queue_ = nullptr;
-    wl_display* displayOnQueue_ = nullptr;
-    wl_registry* registry_ = nullptr;
+    std::unique_ptr<PrivateEventQueue> queue_;
     wp_presentation* presentation_ = nullptr;
     std::uint32_t clockId_ = 0;
     bool clockKnown_ = false;
