@@ -271,16 +271,11 @@ bool MeasureNestedTrials(const BenchOptions& options, Mode mode, int count,
     std::vector<ObservedTrial> trials;
     for (int number = 1; number <= count; ++number) {
         ObservedTrial trial;
-        std::optional<e2e::Sighting> appeared;
-        // A press right after the pointer came over the compositor's window is now and then
-        // lost on its way; the trial is the one the second press starts.
-        for (int attempt = 0; attempt < 2 && !appeared; ++attempt) {
-            if (attempt > 0) {
-                driver.ReleaseButton(1);
-            }
-            trial.leftPress = driver.PressButton(1);
-            appeared = app.WaitForDisc(discTimeout);
-        }
+        // The trial is the one the last press starts.
+        constexpr int PressTries = 2;
+        const std::optional<e2e::Sighting> appeared = app.PressUntilTheDiscShows(
+            [&] { trial.leftPress = driver.PressButton(1); }, [&] { driver.ReleaseButton(1); },
+            PressTries * discTimeout, PressTries);
         if (!appeared) {
             std::cerr << ModeNames[Index(mode)] << " trial " << number
                       << ": the disc never showed\n";
