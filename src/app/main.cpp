@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QTimer>
 
 #include "ApplicationIcon.h"
+#include "app/AfterFirstPaint.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
@@ -17,8 +17,10 @@ int main(int argc, char* argv[]) {
     kelvora::DialogPrompts prompts;
     kelvora::MainWindow window(prompts);
     window.ShowCentredMaximised();
-    // Decoding every size of the icon need not delay the first paint.
-    QTimer::singleShot(0, [] { QApplication::setWindowIcon(kelvora::ApplicationIcon()); });
+    // Decoding every size of the icon and handing them to the window system would delay the first
+    // picture by a fifth of the start-up.
+    kelvora::AfterFirstPaint(window,
+                             [] { QApplication::setWindowIcon(kelvora::ApplicationIcon()); });
     // Only now: the close a signal makes must come from within the event loop, which alone can
     // end on it.
     const kelvora::CloseOnTerminationSignals closeOnSignals(window);
