@@ -17,8 +17,8 @@ int main(int argc, char* argv[]) {
     kelvora::DialogPrompts prompts;
     kelvora::MainWindow window(prompts);
     window.ShowCentredMaximised();
-    // Decoding every size of the icon and handing them to the window system would delay the first
-    // picture by a fifth of the start-up.
+    // Decoding every size of the icon and handing them to the window system need not delay the
+    // first picture.
     kelvora::AfterFirstPaint(window,
                              [] { QApplication::setWindowIcon(kelvora::ApplicationIcon()); });
     // Only now: the close a signal makes must come from within the event loop, which alone can
