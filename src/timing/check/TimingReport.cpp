@@ -482,6 +482,11 @@ ReportLine InputThreadLine(const TimingMeasurements& m) {
     if (!m.PreciseTiming) {
         return NotMeasured(quantity, "The display platform was not asked what it gives.");
     }
+    if (!m.PreciseTiming->InputThread && m.PreciseTiming->CompositorNanoseconds) {
+        return {quantity, "not needed: the compositor's nanosecond times", Verdict::Good,
+                "The compositor sends each button event's time in nanoseconds, as it took the "
+                "event from the device: no thread of the program's own is needed."};
+    }
     if (!m.PreciseTiming->InputThread) {
         return {quantity, "not running", Verdict::Caution,
                 "No thread of the program's own reads the button events: a press is timed to the "

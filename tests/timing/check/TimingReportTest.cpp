@@ -471,7 +471,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Input thread", Verdict::Caution, "in force, normal priority"),
         Row(
             "NoInputThread", [](TimingMeasurements& m) { m.PreciseTiming->InputThread.reset(); },
-            "Input thread", Verdict::Caution, "not running")),
+            "Input thread", Verdict::Caution, "not running"),
+        Row(
+            "CompositorNanosecondsWithoutInputThread",
+            [](TimingMeasurements& m) {
+                m.PreciseTiming->InputThread.reset();
+                m.PreciseTiming->CompositorNanoseconds = true;
+            },
+            "Input thread", Verdict::Good, "not needed: the compositor's nanosecond times")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
 
 // A server with no graphics driver behind its screen reports frames from a timer of its own: a
