@@ -133,9 +133,9 @@ TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compositors, NestedCompositorEndToEnd,
-    // Not Weston yet: its x11 backend now and then keeps its pointer in the top left corner
-    // whatever the host's pointer does, and the presses open its panel's terminal.
     testing::Values(
+        NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "compositor_ns"},
+        NestedRow{"WestonXWayland", Compositor::Weston, WaylandClient::XWayland, "input_thread"},
         NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"}),
     [](const testing::TestParamInfo<NestedRow>& info) { return info.param.name; });
 
