@@ -262,8 +262,6 @@ bool MeasureNestedTrials(const BenchOptions& options, Mode mode, int count,
                          ModeResults& results) {
     const LaunchSettings settings(options, mode, count);
     e2e::XDriver& driver = host.Driver();
-    // The pointer's picture away from where the start-up looks for the black page.
-    driver.MovePointer(0, e2e::WaylandSession::ScreenHeight - 1);
     e2e::WaylandKelvoraApp app(session, settings.ForNested(options, logs), logs / "screen.png");
     const e2e::Point rest = e2e::WaylandKelvoraApp::RestingPoint();
     driver.MovePointer(rest.x, rest.y);
@@ -291,6 +289,9 @@ bool MeasureNestedTrials(const BenchOptions& options, Mode mode, int count,
         trials.push_back(trial);
         std::this_thread::sleep_for(RandomMs(random, 50, 150));
     }
+    // The pointer's picture away from where the next start-up looks for the black page; the first
+    // start-up finds it where the compositor's session left it, outside the window.
+    driver.MovePointer(0, e2e::WaylandSession::ScreenHeight - 1);
     const auto file = e2e::WaitForMeasurements(settings.DataHome(), trials.size(), 10s);
     if (!file) {
         std::cerr << "the run file does not hold one line per trial\n";
@@ -526,6 +527,10 @@ bool Measure(const BenchOptions& options, const std::filesystem::path& logs, Res
         serverOptions = {"-fakescreenfps", std::to_string(options.framesPerSecond)};
     }
     const bool nested = options.nested != BenchOptions::Nested::None;
+    if (nested && !options.xorg) {
+        const auto hostOptions = e2e::WaylandSession::XvfbHostOptions();
+        serverOptions.insert(serverOptions.end(), hostOptions.begin(), hostOptions.end());
+    }
     // Nested, the compositor's window takes the screen's top left corner, no window manager's.
     e2e::XServerSession session(options.xorg ? e2e::DisplayServer::Xorg : e2e::DisplayServer::Xvfb,
                                 logs, serverOptions,

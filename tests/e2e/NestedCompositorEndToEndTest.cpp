@@ -48,10 +48,8 @@ protected:
         std::filesystem::remove_all(artifacts_);
         std::filesystem::create_directories(artifacts_);
         host_ = std::make_unique<XServerSession>(DisplayServer::Xvfb, artifacts_,
-                                                 std::vector<std::string>{}, WindowManager::None);
-        // The compositor takes the pointer's place from its window's first crossing; there, its
-        // picture is away from where the start-up looks for the black page.
-        host_->Driver().MovePointer(0, WaylandSession::ScreenHeight - 1);
+                                                 WaylandSession::XvfbHostOptions(),
+                                                 WindowManager::None);
         session_ = std::make_unique<WaylandSession>(GetParam().compositor, artifacts_, host_.get());
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},
@@ -135,9 +133,9 @@ TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compositors, NestedCompositorEndToEnd,
-    // Not Weston yet: its x11 backend now and then keeps its pointer in the top left corner
-    // whatever the host's pointer does, and the presses open its panel's terminal.
     testing::Values(
+        NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "compositor_ns"},
+        NestedRow{"WestonXWayland", Compositor::Weston, WaylandClient::XWayland, "input_thread"},
         NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"}),
     [](const testing::TestParamInfo<NestedRow>& info) { return info.param.name; });
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Clipboard.h"
+#include "DiscProbe.h"
 #include "MonotonicClock.h"
 #include "WaitFor.h"
 
@@ -16,8 +17,6 @@ constexpr unsigned LeftButton = 1;
 constexpr unsigned RightButton = 3;
 // The stimulus disc's picture is 200 x 200; its centre is covered by the fixation point.
 constexpr int DiscSize = 200;
-constexpr int DiscProbeOffset = 30;
-constexpr int ProbeBlock = 5;
 // The page region whose look tells the pages apart: their top left holds each page's controls.
 constexpr int SignatureWidth = 420;
 constexpr int SignatureHeight = 150;
@@ -32,11 +31,6 @@ constexpr int EditErasures = 12;
 bool AllBlack(const Image& image) {
     return std::all_of(image.pixels.begin(), image.pixels.end(),
                        [](const Rgb& pixel) { return pixel.IsBlack(); });
-}
-
-bool NoneBlack(const Image& image) {
-    return std::none_of(image.pixels.begin(), image.pixels.end(),
-                        [](const Rgb& pixel) { return pixel.IsBlack(); });
 }
 
 std::size_t DifferingPixels(const Image& a, const Image& b) {
@@ -153,8 +147,7 @@ Bracket KelvoraApp::PressRight() {
 }
 
 bool KelvoraApp::DiscVisible() {
-    return NoneBlack(driver_.Capture({discCentre_.x + DiscProbeOffset,
-                                      discCentre_.y + DiscProbeOffset, ProbeBlock, ProbeBlock}));
+    return NoneBlack(driver_.Capture(DiscProbe(discCentre_)));
 }
 
 std::optional<Sighting> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeout) {
@@ -173,7 +166,7 @@ std::optional<Sighting> KelvoraApp::WaitForDisc(std::chrono::milliseconds timeou
             sighting = {lastMiss.value_or(look), look};
             return true;
         },
-        timeout, std::chrono::microseconds(500));
+        timeout, DiscLookInterval);
     return visible ? std::optional(sighting) : std::nullopt;
 }
 

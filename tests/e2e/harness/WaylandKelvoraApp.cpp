@@ -4,6 +4,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "DiscProbe.h"
 #include "MonotonicClock.h"
 #include "WaitFor.h"
 
@@ -21,6 +22,9 @@ constexpr int LightLevel = 200;
 // the window's decorations shift the page, and the fixation point is a few pixels.
 constexpr int DiscBox = 240;
 constexpr int DiscPixels = 10'000;
+// A fixation point's worth of light pixels: more than stray ones, fewer than any text.
+constexpr int FixationPixelsLeast = 30;
+constexpr int FixationPixelsMost = 150;
 
 bool IsLight(const Rgb& pixel) {
     return pixel.red >= LightLevel && pixel.green >= LightLevel && pixel.blue >= LightLevel;
@@ -56,6 +60,26 @@ bool ShowsDisc(const Image& discArea) {
     return coloured >= DiscPixels;
 }
 
+std::optional<Point> FixationPoint(const Image& screen) {
+    const Rect box = DiscArea();
+    int count = 0;
+    long sumX = 0;
+    long sumY = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            if (IsLight(screen.At(x, y))) {
+                ++count;
+                sumX += x;
+                sumY += y;
+            }
+        }
+    }
+    if (count < FixationPixelsLeast || count > FixationPixelsMost) {
+        return std::nullopt;
+    }
+    return Point{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
 Point WaylandKelvoraApp::RestingPoint() {
     return {WaylandSession::ScreenWidth * 3 / 4, WaylandSession::ScreenHeight * 3 / 4};
 }
@@ -87,6 +111,7 @@ WaylandKelvoraApp::WaylandKelvoraApp(WaylandSession& session, const Launch& laun
     if (!shown) {
         throw std::runtime_error("no experiment screen on the compositor's output");
     }
+    discCentre_ = FixationPoint(*screen);
 }
 
 WaylandKelvoraApp::~WaylandKelvoraApp() = default;
@@ -118,16 +143,16 @@ std::optional<Sighting> WaylandKelvoraApp::WaitForDisc(std::chrono::milliseconds
         [&] {
             Bracket look;
             look.before = MonotonicNow();
-            const auto area = session_.Capture(DiscArea());
+            const auto area = session_.Capture(discCentre_ ? DiscProbe(*discCentre_) : DiscArea());
             look.after = MonotonicNow();
-            if (!area || !ShowsDisc(*area)) {
+            if (!area || !(discCentre_ ? NoneBlack(*area) : ShowsDisc(*area))) {
                 lastMiss = look;
                 return false;
             }
             sighting = {lastMiss.value_or(look), look};
             return true;
         },
-        timeout, 1ms);
+        timeout, discCentre_ ? DiscLookInterval : 1ms);
     return visible ? std::optional(sighting) : std::nullopt;
 }
 

@@ -36,8 +36,9 @@ public:
     // SIGTERM; the exit status once the program has ended.
     std::optional<int> Terminate(std::chrono::milliseconds timeout);
 
-    // Looks at the screen until it shows the disc. When the first look sees it already, that
-    // look stands for the last miss too.
+    // Looks at the screen until it shows the disc: at a few of its pixels where the start-up
+    // found the fixation point, else at the whole box. When the first look sees it already,
+    // that look stands for the last miss too.
     std::optional<Sighting> WaitForDisc(std::chrono::milliseconds timeout);
     // Presses until the disc shows, up to that many tries sharing the timeout, releasing between
     // them: a press right after the pointer first comes over a fresh window is now and then lost
@@ -51,6 +52,7 @@ public:
 private:
     WaylandSession& session_;
     std::unique_ptr<ChildProcess> process_;
+    std::optional<Point> discCentre_;
 };
 
 // The maximised window's experiment screen: black around the resting point, where only the
@@ -60,5 +62,8 @@ bool ShowsExperimentScreen(const Image& screen);
 Rect DiscArea();
 // Most of a disc's worth of coloured pixels in that box.
 bool ShowsDisc(const Image& discArea);
+// The centre of the fixation point, a small light dot in that box of the whole screen, where the
+// disc's centre will be; none when the page shows no such dot.
+std::optional<Point> FixationPoint(const Image& screen);
 
 } // namespace kelvora::e2e

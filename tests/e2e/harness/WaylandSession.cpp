@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 
 constexpr auto StartTimeout = 30s;
 constexpr auto ScreenshotTimeout = 20s;
+// Below the compositor's window on an Xvfb host's screen, where the pointer waits.
+constexpr int HostRoomBelow = 64;
 // sway will not run as root; nobody owns nothing else that it could touch.
 constexpr uid_t SwayUser = 65534;
 constexpr gid_t SwayGroup = 65534;
@@ -69,6 +71,9 @@ WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::pat
     std::filesystem::permissions(clientRuntime_, std::filesystem::perms::owner_all);
     std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all |
                                                      std::filesystem::perms::others_exec);
+    if (host_ != nullptr) {
+        ParkHostPointer();
+    }
     if (compositor == Compositor::Weston) {
         StartWeston(logFolder);
     } else {
@@ -78,6 +83,28 @@ WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::pat
 
 WaylandSession::~WaylandSession() {
     compositorProcess_.reset();
+}
+
+std::vector<std::string> WaylandSession::XvfbHostOptions() {
+    // Xvfb takes the last size given for a screen.
+    return {"-screen", "0",
+            std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight + HostRoomBelow) +
+                "x24"};
+}
+
+// Weston's x11 backend maps window coordinates to the output's through a matrix that it first
+// computes when it repaints. A crossing into its window handled before then sets its pointer to
+// NaN, which it clamps to the top left corner; and as it moves the pointer by the differences
+// from the last crossing's point, NaN as well, the pointer stays there until the next crossing.
+// With the host's pointer outside the window while the compositor starts, the first crossing
+// comes with the first move into the window.
+void WaylandSession::ParkHostPointer() {
+    XDriver& driver = host_->Driver();
+    const Rect screen = driver.ScreenGeometry();
+    if (screen.height <= ScreenHeight) {
+        throw std::runtime_error("the host's screen has no room below the compositor's window");
+    }
+    driver.MovePointer(0, (ScreenHeight + screen.height) / 2);
 }
 
 std::map<std::string, std::string> WaylandSession::BackendEnvironment() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Image.h"
@@ -31,7 +32,9 @@ public:
     // The compositor's log goes into this folder. Nested in the host's X server (which should run
     // without a window manager, so that the compositor's window fills its top left corner), the
     // compositor presents its frames there and takes the host's input, and screenshots read the
-    // host's screen.
+    // host's screen. The host's screen needs room below the window (XvfbHostOptions for Xvfb):
+    // the pointer waits there, and the first move into the window should come once the
+    // compositor has drawn, as when a client's window shows.
     WaylandSession(Compositor compositor, const std::filesystem::path& logFolder,
                    XServerSession* host = nullptr);
     ~WaylandSession();
@@ -41,6 +44,8 @@ public:
     // The variables a client needs to reach the compositor the given way, with the platform
     // plugin of Qt set accordingly; the other way is left out so that it cannot be taken.
     std::map<std::string, std::string> ClientEnvironment(WaylandClient client) const;
+    // An Xvfb host's screen with the room below the compositor's window.
+    static std::vector<std::string> XvfbHostOptions();
     const std::string& XDisplayName() const { return xDisplay_; }
     const std::filesystem::path& Socket() const { return socket_; }
 
@@ -51,6 +56,7 @@ public:
     bool SaveScreenshot(const std::filesystem::path& path);
 
 private:
+    void ParkHostPointer();
     void StartWeston(const std::filesystem::path& logFolder);
     void StartSway(const std::filesystem::path& logFolder);
     // The backend's variables: none headless, the host's display nested.
