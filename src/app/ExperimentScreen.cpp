@@ -1,12 +1,12 @@
 #include "app/ExperimentScreen.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWindow>
 
 #include "app/Utf8Text.h"
 #include "app/MouseButtonFromQt.h"
 #include "app/RunSession.h"
+#include "app/StimulusFrame.h"
 #include "experiment/ButtonGeometry.h"
 #include "experiment/Captions.h"
 #include "graphics/ShapeDrawing.h"
@@ -207,7 +207,9 @@ std::optional<ResponseStamp> ExperimentScreen::TakeInputStamp() {
 StimulusSurface ExperimentScreen::Surface() {
     return {
         .RenderStimulusFrame =
-            [this](QPoint& nativeTopLeft) { return RenderStimulusFrame(nativeTopLeft); },
+            [this](QPoint& nativeTopLeft) {
+                return RenderStimulusFrame(*BackgroundBlackPanel, *CircleImage, nativeTopLeft);
+            },
         .ShowStimulusNow =
             [this] {
                 CircleImage->setVisible(true);
@@ -219,27 +221,6 @@ StimulusSurface ExperimentScreen::Surface() {
         .Presented =
             [this](const PresentationReport& report) { session.StimulusPresented(report); },
     };
-}
-
-// The panel's children in their stacking order, the hidden circle among them, over the panel's
-// background: what the screen shows once the circle is made visible.
-QImage ExperimentScreen::RenderStimulusFrame(QPoint& nativeTopLeft) {
-    const QRect area = CircleImage->geometry();
-    const qreal ratio = devicePixelRatioF();
-    QImage frame(area.size() * ratio, QImage::Format_RGB32);
-    frame.setDevicePixelRatio(ratio);
-    QPainter painter(&frame);
-    BackgroundBlackPanel->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
-    for (QWidget* child :
-         BackgroundBlackPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if ((child == CircleImage || !child->isHidden()) && child->geometry().intersects(area)) {
-            child->render(&painter, child->pos() - area.topLeft());
-        }
-    }
-    painter.end();
-    const QPoint topLeft = BackgroundBlackPanel->mapTo(window(), area.topLeft());
-    nativeTopLeft = QPoint(qRound(topLeft.x() * ratio), qRound(topLeft.y() * ratio));
-    return frame;
 }
 
 } // namespace kelvora

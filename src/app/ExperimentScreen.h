@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include <QImage>
 #include <QWidget>
 
 #include "app/widgets/AutoSizedLabel.h"
@@ -69,7 +68,6 @@ private:
     void DrawPictures(std::int32_t color);
     void ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face);
     StimulusSurface Surface();
-    QImage RenderStimulusFrame(QPoint& nativeTopLeft);
     std::optional<ResponseStamp> TakeInputStamp();
 
     RunSession& session;

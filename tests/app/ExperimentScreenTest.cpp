@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "app/StimulusFrame.h"
 
 namespace {
 
@@ -58,6 +59,29 @@ TEST_F(MainFormTest, StimulusShowsAsDiscWithFixationPointOnBlack) {
     EXPECT_EQ(screen.pixelColor(fixationMiddle + QPoint(1, 1)), White);
     EXPECT_EQ(screen.pixelColor(fixation.topLeft()), Red);
     EXPECT_EQ(screen.pixelColor(fixation.bottomRight()), Red);
+}
+
+// Precise timing hands the display a picture of the disc's area before the widgets repaint it:
+// that picture must be what the screen then shows, the fixation point's corners included.
+TEST_F(MainFormTest, StimulusFrameIsWhatTheScreenShowsWithTheDisc) {
+    CreateForm(QStringLiteral("stimulus_color=255\n"));
+    ShowAtDesignSize();
+    QWidget* panel = Control("BackgroundBlackPanel");
+    QWidget* circle = Control("CircleImage");
+    ASSERT_FALSE(circle->isVisible());
+    ASSERT_TRUE(Control("FixationPointImage")->isVisible());
+    QPoint nativeTopLeft;
+    const QImage frame = kelvora::RenderStimulusFrame(*panel, *circle, nativeTopLeft);
+
+    circle->setVisible(true);
+    const QImage shown = panel->grab(circle->geometry()).toImage().convertToFormat(frame.format());
+    EXPECT_EQ(nativeTopLeft, panel->mapTo(panel->window(), circle->geometry().topLeft()));
+    ASSERT_EQ(frame.size(), shown.size());
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            ASSERT_EQ(frame.pixelColor(x, y), shown.pixelColor(x, y)) << x << ", " << y;
+        }
+    }
 }
 
 namespace {
