@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "timing/EventStamp.h"
 #include "timing/PresentationFeedback.h"
@@ -178,8 +179,8 @@ ReportLine SessionLine(const TimingMeasurements& m) {
                     "draws every frame itself."};
         }
         return {quantity, "Wayland", Verdict::Poor,
-                "The compositor does not say when frames show: onsets are taken after the "
-                "repaint. Log in to an X11 session."};
+                "The compositor gave no report of when a frame showed: onsets are taken after "
+                "the repaint. Log in to an X11 session."};
     case DisplaySession::Other:
         break;
     }
@@ -245,15 +246,16 @@ ReportLine XServerLine(const TimingMeasurements& m) {
     if (!m.XServer) {
         return NotMeasured(quantity, "No X server to ask.");
     }
+    // Older XWayland servers do not name themselves by an extension; the session tells.
+    if (HasExtension(*m.XServer, "XWAYLAND") || m.Session == DisplaySession::XWayland) {
+        return {quantity, "XWayland (" + m.XServer->Vendor + ")", Verdict::Caution,
+                "An X server inside a Wayland compositor, which draws the screen."};
+    }
     if (IsVirtualXServer(*m.XServer)) {
         return {quantity, "Xvfb or another virtual X server (" + m.XServer->Vendor + ")",
                 Verdict::Poor,
                 "The screen is simulated: its frames and inputs are not those of a real display. "
                 "Use it for tests only."};
-    }
-    if (HasExtension(*m.XServer, "XWAYLAND")) {
-        return {quantity, "XWayland (" + m.XServer->Vendor + ")", Verdict::Caution,
-                "An X server inside a Wayland compositor, which draws the screen."};
     }
     if (m.XServer->GraphicsDrivers == 0) {
         return {quantity, m.XServer->Vendor + ", no graphics driver", Verdict::Poor,
@@ -343,6 +345,17 @@ ReportLine TimerLine(const TimingMeasurements& m) {
 
 ReportLine InputStampLine(const TimingMeasurements& m) {
     const std::string quantity = "Input event time";
+    if (!m.ServerTime && m.Session == DisplaySession::Wayland && m.PreciseTiming &&
+        m.PreciseTiming->EventStamps) {
+        if (m.PreciseTiming->CompositorNanoseconds) {
+            return {quantity, "the compositor's, in nanoseconds", Verdict::Good,
+                    "Button presses are timed by the compositor when it takes them from the "
+                    "device."};
+        }
+        return {quantity, "the compositor's, in milliseconds", Verdict::Good,
+                "Button presses are timed by the compositor when it takes them from the device, "
+                "to the millisecond; each time is checked against our clock."};
+    }
     if (!m.ServerTime) {
         return NotMeasured(quantity, "No X server time to compare with our clock.");
     }
@@ -459,6 +472,11 @@ ReportLine PreciseTimingLine(const TimingMeasurements& m) {
     if (m.Compositor && m.Compositor->PresentationAsked && m.Compositor->PresentedFlags.empty()) {
         parts.FrameOnset = false;
     }
+    if (parts.FrameOnset && parts.EventStamps && m.Session == DisplaySession::XWayland) {
+        return {quantity, "in force on XWayland's times", Verdict::Caution,
+                "Onsets come from XWayland's frames and presses from its stamps, which the "
+                "compositor's own frames and input follow: see the display server line."};
+    }
     if (parts.FrameOnset && parts.EventStamps) {
         return {quantity, "fully in force", Verdict::Good,
                 "Onsets come from the display's frames and presses from the server's stamps."};
@@ -513,6 +531,13 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
                          ClockGapsLine(m), TimerLine(m), InputStampLine(m), ScalingLine(m),
                          ScreensLine(m), VirtualMachineLine(m), PowerSavingLine(m),
                          PreciseTimingLine(m), InputThreadLine(m)}};
+    // A Wayland client has no X server to ask: the compositor's line says how frames are shown.
+    if (m.Session == DisplaySession::Wayland) {
+        std::erase_if(report.Lines, [](const ReportLine& line) {
+            return line.Quantity == "Full-screen present" || line.Quantity == "Compositor" ||
+                   line.Quantity == "X server" || line.Quantity == "Renderer";
+        });
+    }
     // Only a Wayland desktop has a compositor to name, beside the display server's line.
     const bool wayland = m.Compositor || m.Session == DisplaySession::Wayland ||
                          m.Session == DisplaySession::XWayland;

@@ -94,7 +94,11 @@ bool ReadTogether(const std::string& a, const std::string& b) {
             quantity == "Input thread") {
             return std::string("Display server");
         }
-        return quantity == "Renderer" ? std::string("X server") : quantity;
+        // The session also tells an XWayland server by name.
+        if (quantity == "X server" || quantity == "Renderer") {
+            return std::string("Display server");
+        }
+        return quantity;
     };
     return group(a) == group(b);
 }
@@ -235,6 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
             [](TimingMeasurements& m) { m.XServer->Extensions.emplace_back("XWAYLAND"); },
             "X server", Verdict::Caution, "XWayland (The X.Org Foundation)"),
         Row(
+            "XWaylandWithoutItsExtension",
+            [](TimingMeasurements& m) { m.Session = DisplaySession::XWayland; }, "X server",
+            Verdict::Caution, "XWayland (The X.Org Foundation)"),
+        Row(
             "NoXServer", [](TimingMeasurements& m) { m.XServer.reset(); }, "X server",
             Verdict::NotMeasured, "could not measure")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
@@ -301,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
             "SilentCompositorLeavesTheOnsetToTheFallback",
             [](TimingMeasurements& m) { WaylandWith(m, Monotonic, {}); }, "Precise timing",
             Verdict::Caution, "falls back: onset"),
+        Row(
+            "XWaylandStampsAreTheCompositorsEstimates",
+            [](TimingMeasurements& m) { m.Session = DisplaySession::XWayland; }, "Precise timing",
+            Verdict::Caution, "in force on XWayland's times"),
         Row(
             "ReportingCompositorKeepsTheFrameOnset",
             [](TimingMeasurements& m) { WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy}); },
@@ -480,6 +492,37 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "Input thread", Verdict::Good, "not needed: the compositor's nanosecond times")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
+
+// A Wayland client has no X server to ask: its report speaks of the compositor instead, and of
+// the input times the compositor gives.
+TEST(TimingReport, AWaylandClientIsJudgedByItsCompositor) {
+    struct InputTimesCase {
+        bool nanoseconds;
+        const char* inputValue;
+    };
+    for (const InputTimesCase& inputCase :
+         {InputTimesCase{true, "the compositor's, in nanoseconds"},
+          InputTimesCase{false, "the compositor's, in milliseconds"}}) {
+        SCOPED_TRACE(inputCase.inputValue);
+        TimingMeasurements m = LabMeasurements();
+        WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy});
+        m.XServer.reset();
+        m.ServerTime.reset();
+        m.CompositorRunning.reset();
+        m.FullScreenPresent.reset();
+        m.PreciseTiming->InputThread.reset();
+        m.PreciseTiming->CompositorNanoseconds = inputCase.nanoseconds;
+        const TimingReport report = AssessTiming(m);
+        for (const char* xOnly : {"Full-screen present", "Compositor", "X server", "Renderer"}) {
+            EXPECT_EQ(FindLine(report, xOnly), nullptr) << xOnly;
+        }
+        ASSERT_NE(FindLine(report, "Wayland compositor"), nullptr);
+        const ReportLine* input = FindLine(report, "Input event time");
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->Value, inputCase.inputValue);
+        EXPECT_EQ(VerdictText(input->Judgement), VerdictText(Verdict::Good));
+    }
+}
 
 // A server with no graphics driver behind its screen reports frames from a timer of its own: a
 // real X.Org server on the dummy driver is named as real, and neither it nor a virtual one has
