@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -15,6 +16,12 @@
 namespace kelvora {
 
 namespace {
+
+constexpr int MeaningColumn = 3;
+// Room for a meaning of a few short lines; it wraps within whatever width it gets.
+constexpr int MeaningWidth = 420;
+// What the report asks of the screen before it is cut to fit.
+constexpr int ReportHeight = 560;
 
 QColor VerdictColor(Verdict verdict) {
     switch (verdict) {
@@ -59,12 +66,18 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
         QTableWidgetItem* verdict = Cell(VerdictText(line.Judgement));
         verdict->setForeground(VerdictColor(line.Judgement));
         table->setItem(row, 2, verdict);
-        table->setItem(row, 3, Cell(line.Meaning));
+        table->setItem(row, MeaningColumn, Cell(line.Meaning));
     }
-    table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
-    table->setColumnWidth(3, 420);
-    table->resizeRowsToContents();
+    // The meaning takes the width the other columns leave and wraps there, so that no line of
+    // the report runs off the side of a narrow or scaled-up screen.
+    table->horizontalHeader()->setSectionResizeMode(MeaningColumn, QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    int tableWidth =
+        MeaningWidth + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < MeaningColumn; ++column) {
+        tableWidth += table->columnWidth(column);
+    }
 
     auto* copyButton = new QPushButton(QStringLiteral("&Copy report"), this);
     copyButton->setObjectName(QStringLiteral("CopyReportButton"));
@@ -83,8 +96,10 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     layout->addLayout(buttons);
     // A small or scaled-up screen gets a report it holds whole, with its buttons; the table
     // scrolls instead.
+    const QMargins margins = layout->contentsMargins();
+    const QSize wanted(tableWidth + margins.left() + margins.right(), ReportHeight);
     const QWidget* shownOver = parent != nullptr ? parent : this;
-    resize(QSize(900, 560).boundedTo(shownOver->screen()->availableGeometry().size() * 0.9));
+    resize(wanted.boundedTo(shownOver->screen()->availableGeometry().size() * 0.9));
 }
 
 void TimingReportDialog::CopyReport() {

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +101,9 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     const auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("TimingReportTable"));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), static_cast<int>(report.Lines.size()));
+    // Every column is in view: the meaning wraps rather than running off the side.
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(table->columnViewportPosition(3) + table->columnWidth(3), table->viewport()->width());
     for (int row = 0; row < table->rowCount(); ++row) {
         const kelvora::ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
         SCOPED_TRACE(line.Quantity);
