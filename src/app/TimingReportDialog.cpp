@@ -17,6 +17,7 @@ namespace kelvora {
 
 namespace {
 
+constexpr int ValueColumn = 1;
 constexpr int MeaningColumn = 3;
 // Room for a meaning of a few short lines; it wraps within whatever width it gets.
 constexpr int MeaningWidth = 420;
@@ -62,22 +63,24 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     for (int row = 0; row < table->rowCount(); ++row) {
         const ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
         table->setItem(row, 0, Cell(line.Quantity));
-        table->setItem(row, 1, Cell(line.Value));
+        table->setItem(row, ValueColumn, Cell(line.Value));
         QTableWidgetItem* verdict = Cell(VerdictText(line.Judgement));
         verdict->setForeground(VerdictColor(line.Judgement));
         table->setItem(row, 2, verdict);
         table->setItem(row, MeaningColumn, Cell(line.Meaning));
     }
     table->resizeColumnsToContents();
-    // The meaning takes the width the other columns leave and wraps there, so that no line of
-    // the report runs off the side of a narrow or scaled-up screen.
-    table->horizontalHeader()->setSectionResizeMode(MeaningColumn, QHeaderView::Stretch);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     int tableWidth =
         MeaningWidth + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < MeaningColumn; ++column) {
         tableWidth += table->columnWidth(column);
     }
+    // The value and the meaning share the width the short columns leave and wrap there, so that
+    // no line of the report runs off the side of a narrow or scaled-up screen.
+    for (const int column : {ValueColumn, MeaningColumn}) {
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    }
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* copyButton = new QPushButton(QStringLiteral("&Copy report"), this);
     copyButton->setObjectName(QStringLiteral("CopyReportButton"));
