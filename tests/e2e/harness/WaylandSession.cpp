@@ -74,14 +74,21 @@ WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::pat
     if (host_ != nullptr) {
         ParkHostPointer();
     }
-    if (compositor == Compositor::Weston) {
+    switch (compositor) {
+    case Compositor::Weston:
         StartWeston(logFolder);
-    } else {
+        break;
+    case Compositor::Sway:
         StartSway(logFolder);
+        break;
+    case Compositor::Mutter:
+        StartMutter(logFolder);
+        break;
     }
 }
 
 WaylandSession::~WaylandSession() {
+    screenCast_.reset();
     compositorProcess_.reset();
 }
 
@@ -199,6 +206,43 @@ void WaylandSession::StartSway(const std::filesystem::path& logFolder) {
     }
 }
 
+void WaylandSession::StartMutter(const std::filesystem::path& logFolder) {
+    if (host_ != nullptr) {
+        throw std::runtime_error("Mutter runs headless only here");
+    }
+    const auto ready = runtime_ / "bus";
+    socket_ = runtime_ / "wayland-0";
+    auto environment = BackendEnvironment();
+    environment.insert({{"XDG_RUNTIME_DIR", runtime_.string()},
+                        {"HOME", runtime_.string()},
+                        {"WAYLAND_DISPLAY", ""}});
+    // Mutter's services live on the bus that dbus-run-session makes; PipeWire, with WirePlumber
+    // to link its streams, carries the screen casts.
+    const std::string script =
+        "pipewire & "
+        "(while [ ! -S \"$XDG_RUNTIME_DIR/pipewire-0\" ]; do sleep 0.05; done; exec wireplumber) & "
+        "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$1.part\" && mv \"$1.part\" \"$1\" && "
+        "exec mutter --headless --wayland --no-x11 --virtual-monitor " +
+        Size();
+    compositorProcess_ = std::make_unique<ChildProcess>(
+        ChildProcess::Options{{"dbus-run-session", "--", "sh", "-c", script, "sh", ready.string()},
+                              environment,
+                              logFolder / "mutter.log",
+                              -1});
+    const bool started = WaitFor(
+        [&] {
+            if (!compositorProcess_->Running()) {
+                throw std::runtime_error("mutter ended during start-up");
+            }
+            std::istringstream address(ReadText(ready));
+            return (address >> bus_) && std::filesystem::exists(socket_);
+        },
+        StartTimeout, 50ms);
+    if (!started) {
+        throw std::runtime_error("mutter did not open its socket");
+    }
+}
+
 std::map<std::string, std::string> WaylandSession::ClientEnvironment(WaylandClient client) const {
     // A client has a runtime folder of its own and finds the socket by its full path.
     std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", clientRuntime_.string()},
@@ -216,6 +260,19 @@ std::optional<std::filesystem::path> WaylandSession::TakeScreenshot() {
     const auto ppm = folder_.Path() / ("screenshot-" + std::to_string(++screenshots_) + ".ppm");
     const auto log = folder_.Path() / "screenshots.log";
     auto environment = ClientEnvironment(WaylandClient::Native);
+    if (compositor_ == Compositor::Mutter) {
+        if (!screenCast_) {
+            screenCast_ = std::make_unique<MutterScreenCast>(bus_);
+        }
+        // A new reader of the stream gets the output as it is now.
+        if (!RunTool({"gst-launch-1.0", "-q", "pipewiresrc",
+                      "path=" + std::to_string(screenCast_->Node()), "num-buffers=1", "!",
+                      "videoconvert", "!", "pnmenc", "!", "filesink", "location=" + ppm.string()},
+                     {{"XDG_RUNTIME_DIR", runtime_.string()}}, log)) {
+            return std::nullopt;
+        }
+        return ppm;
+    }
     if (compositor_ == Compositor::Sway) {
         if (!RunTool({"grim", "-t", "ppm", ppm.string()}, environment, log)) {
             return std::nullopt;

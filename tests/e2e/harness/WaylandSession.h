@@ -9,12 +9,13 @@
 
 #include "ChildProcess.h"
 #include "Image.h"
+#include "MutterScreenCast.h"
 #include "TemporaryFolder.h"
 #include "XServerSession.h"
 
 namespace kelvora::e2e {
 
-enum class Compositor { Weston, Sway };
+enum class Compositor { Weston, Sway, Mutter };
 
 // How a client reaches the compositor: as a Wayland client of its own, or as an X client of the
 // compositor's XWayland server.
@@ -23,7 +24,9 @@ enum class WaylandClient { Native, XWayland };
 // A Wayland compositor running headless on a simulated output, or nested in a window of an X
 // server, with its own runtime folder and socket so that sessions run side by side, and XWayland
 // started on the first X client. Weston runs as root; sway refuses root and runs as the
-// unprivileged user nobody. Ends the compositor (and its XWayland) when destroyed.
+// unprivileged user nobody. Mutter runs headless only, as root, without XWayland, on a D-Bus
+// session bus of its own with PipeWire beside it for its screen casts. Ends the compositor (and
+// what it started) when destroyed.
 class WaylandSession {
 public:
     static constexpr int ScreenWidth = 1280;
@@ -48,6 +51,9 @@ public:
     static std::vector<std::string> XvfbHostOptions();
     const std::string& XDisplayName() const { return xDisplay_; }
     const std::filesystem::path& Socket() const { return socket_; }
+    // The address of Mutter's D-Bus session bus, where it offers remote input; empty for the
+    // others.
+    const std::string& SessionBus() const { return bus_; }
 
     // The whole output as the compositor composes it; none when the screenshot tool fails.
     std::optional<Image> Capture();
@@ -59,6 +65,7 @@ private:
     void ParkHostPointer();
     void StartWeston(const std::filesystem::path& logFolder);
     void StartSway(const std::filesystem::path& logFolder);
+    void StartMutter(const std::filesystem::path& logFolder);
     // The backend's variables: none headless, the host's display nested.
     std::map<std::string, std::string> BackendEnvironment() const;
     std::optional<std::filesystem::path> TakeScreenshot();
@@ -70,7 +77,9 @@ private:
     std::filesystem::path clientRuntime_;
     std::filesystem::path socket_;
     std::string xDisplay_;
+    std::string bus_;
     std::unique_ptr<ChildProcess> compositorProcess_;
+    std::unique_ptr<MutterScreenCast> screenCast_;
     int screenshots_ = 0;
 };
 

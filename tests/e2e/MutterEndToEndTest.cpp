@@ -1,0 +1,131 @@
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "E2eOptions.h"
+#include "EndToEndLimits.h"
+#include "MonotonicClock.h"
+#include "MutterRemoteDesktop.h"
+#include "RunFileText.h"
+#include "SettingsFile.h"
+#include "TemporaryFolder.h"
+#include "TimingCheckReport.h"
+#include "WaitFor.h"
+#include "WaylandKelvoraApp.h"
+#include "WaylandPointer.h"
+#include "WaylandSession.h"
+
+namespace kelvora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program as a native client of headless Mutter, GNOME's compositor, driven through Mutter's
+// remote-desktop service and seen through its screen cast.
+class MutterEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        artifacts_ = Options().artifacts / (std::string("Mutter_") + test->name());
+        std::filesystem::remove_all(artifacts_);
+        std::filesystem::create_directories(artifacts_);
+        session_ = std::make_unique<WaylandSession>(Compositor::Mutter, artifacts_);
+        // Mutter adds the remote user's devices to its seat while the program starts.
+        remote_ = std::make_unique<MutterRemoteDesktop>(session_->SessionBus());
+        WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
+                                               {"delay_for_stimulus_showup_start", "300"},
+                                               {"delay_for_stimulus_showup_end", "700"},
+                                               {"precise_timing", "1"}});
+        app_ = std::make_unique<WaylandKelvoraApp>(
+            *session_,
+            WaylandKelvoraApp::Launch{Options().program, WaylandClient::Native, configHome_.Path(),
+                                      artifacts_ / "kelvora.log"},
+            artifacts_ / "screen.png");
+    }
+
+    void TearDown() override {
+        if (HasFailure() && session_) {
+            session_->SaveScreenshot(artifacts_ / "failure.png");
+        }
+        remote_.reset();
+        app_.reset();
+        session_.reset();
+    }
+
+    std::filesystem::path artifacts_;
+    TemporaryFolder configHome_;
+    std::unique_ptr<WaylandSession> session_;
+    std::unique_ptr<WaylandKelvoraApp> app_;
+    std::unique_ptr<MutterRemoteDesktop> remote_;
+};
+
+// Mutter says when each commit was presented, on the monotonic clock: the disc's onset is its
+// stamp, which lies between the press that started the trial and the release, and the stimulus
+// time runs from it to the release's time, which Mutter took while handling the release.
+TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
+    const Point rest = WaylandKelvoraApp::RestingPoint();
+    remote_->MovePointerTo(rest.x, rest.y);
+    Bracket pressed;
+    const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
+        [&] { pressed = remote_->PressButton(LinuxLeftButton); },
+        [this] { remote_->ReleaseButton(LinuxLeftButton); }, DiscTimeout, PressAttempts);
+    ASSERT_TRUE(seen) << "the disc never showed";
+    session_->SaveScreenshot(artifacts_ / "disc.png");
+    const Bracket released = remote_->ReleaseButton(LinuxLeftButton);
+    std::this_thread::sleep_for(200ms);
+    const Bracket rightPressed = remote_->PressButton(LinuxRightButton);
+    remote_->ReleaseButton(LinuxRightButton);
+
+    const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
+    ASSERT_TRUE(file) << "not one measurement in the run file";
+    auto fields = file->rows.front();
+    EXPECT_EQ(fields["onset_source"], "presented_frame");
+    const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);
+    const auto secondButtonMs = FieldNumber(fields["second_button_ms"]);
+    const auto frameStampUs = FieldNumber(fields["frame_stamp_us"]);
+    ASSERT_TRUE(stimulusMs && secondButtonMs && frameStampUs) << "no times in the run file";
+
+    // Microseconds as the run file rounds them, on the harness's clock.
+    const double frameMs = *frameStampUs / 1000.0;
+    const double resolutionMs = ToMilliseconds(InputTimeResolution) + 0.001;
+    EXPECT_GE(frameMs, ToMilliseconds(pressed.before));
+    EXPECT_LE(frameMs, ToMilliseconds(released.after));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(released.before) - resolutionMs - frameMs);
+    EXPECT_LE(*stimulusMs, ToMilliseconds(released.after) + resolutionMs - frameMs);
+    EXPECT_GE(*secondButtonMs,
+              ToMilliseconds(rightPressed.before - released.after - InputTimeResolution));
+    EXPECT_LE(*secondButtonMs,
+              ToMilliseconds(rightPressed.after - released.before + InputTimeResolution));
+}
+
+// The report names Mutter, found as the peer of the program's Wayland socket, and the clock its
+// presentation reports are on.
+TEST_F(MutterEndToEnd, TimingCheckNamesMutterAndItsPresentationClock) {
+    // From the experiment page back round to the last page, About.
+    remote_->TapKey(KeysymTab, {KeysymControl, KeysymShift});
+    remote_->TapKey('t', {KeysymAlt});
+    std::optional<std::string> report;
+    const bool copied = WaitFor(
+        [&] {
+            remote_->TapKey('c', {KeysymAlt});
+            report = remote_->ReadClipboard();
+            return report && report->starts_with("Kelvora timing check");
+        },
+        CheckTimeout, 500ms);
+    session_->SaveScreenshot(artifacts_ / "report.png");
+    ASSERT_TRUE(copied) << "no report on the clipboard";
+    EXPECT_EQ(LineOf(*report, "Display server").rfind("Display server: Wayland ", 0), 0U)
+        << *report;
+    const std::string compositor = LineOf(*report, "Wayland compositor");
+    EXPECT_EQ(compositor.rfind("Wayland compositor: mutter, presentation clock CLOCK_MONOTONIC", 0),
+              0U)
+        << *report;
+}
+
+} // namespace
+} // namespace kelvora::e2e
