@@ -72,6 +72,7 @@ WaylandPresentationPresenter::~WaylandPresentationPresenter() {
     PresentationConnection::Drop(stimulus_);
     PresentationConnection::Drop(follower_);
     PresentationConnection::Drop(late_);
+    PresentationConnection::Drop(lateFollower_);
 }
 
 wl_surface* WaylandPresentationPresenter::Surface() const {
@@ -139,8 +140,8 @@ void WaylandPresentationPresenter::Answered(wp_presentation_feedback* feedback,
         if (stage_ == Stage::AwaitingFrame && stimulus_ == nullptr) {
             StimulusAnswered(frame);
         }
-    } else if (feedback == late_) {
-        PresentationConnection::Drop(late_);
+    } else if (feedback == late_ || feedback == lateFollower_) {
+        PresentationConnection::Drop(feedback == late_ ? late_ : lateFollower_);
         if (frame && !lastFrame_) {
             lastFrame_ = frame;
         }
@@ -172,11 +173,9 @@ void WaylandPresentationPresenter::CommitStimulus() {
         stage_ != Stage::Waiting) {
         return;
     }
-    // A compositor that never reported a frame (sway on its headless output) is not waited for;
-    // one that did but is slow with the probe still reports the circle's frame.
-    if (stage_ == Stage::AwaitingProbe && !lastFrame_) {
-        answers_ = false;
-    }
+    // A probe still unanswered says only that the compositor is slow (Mutter on a busy machine
+    // takes more than two frames now and then): the circle's own report is awaited, and a
+    // compositor that never answers (sway on its headless output) is known by its going overdue.
     PresentationConnection::Drop(probe_);
     wl_surface* surface = Surface();
     if (surface == nullptr) {
@@ -199,8 +198,11 @@ void WaylandPresentationPresenter::CommitStimulus() {
         // late report still tells the next trial that the compositor answers after all.
         connection_->RoundTrip();
         PresentationConnection::Drop(late_);
-        PresentationConnection::Drop(follower_);
+        PresentationConnection::Drop(lateFollower_);
         late_ = std::exchange(stimulus_, nullptr);
+        // The toolkit's next commit often replaces the circle's before a frame (Mutter), so
+        // only its report may come.
+        lateFollower_ = std::exchange(follower_, nullptr);
         stage_ = Stage::Idle;
         surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
         return;

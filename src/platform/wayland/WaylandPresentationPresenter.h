@@ -70,14 +70,16 @@ private:
     wp_presentation_feedback* stimulus_ = nullptr;
     // The commit after the circle's, which shows the circle when it replaced the circle's own.
     wp_presentation_feedback* follower_ = nullptr;
-    // The circle's commit reported without waiting, for a compositor that stopped answering.
+    // The circle's commit and the one after it, reported without waiting, for a compositor that
+    // stopped answering: an answer to either says it answers after all.
     wp_presentation_feedback* late_ = nullptr;
+    wp_presentation_feedback* lateFollower_ = nullptr;
     std::optional<PresentedFrame> lastFrame_;
     std::optional<PresentedFrame> last_;
     // Whether the compositor answered the last question about a presentation. One that offers
     // the protocol but never says a commit was presented (sway on its headless output) gets the
-    // circle at the due moment, reported as without reports, once a probe went unanswered by the
-    // due moment before any frame was reported, or the circle's own report went overdue.
+    // circle at the due moment, reported as without reports, once the circle's own report went
+    // overdue.
     bool answers_ = true;
 };
 
