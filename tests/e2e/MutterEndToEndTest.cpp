@@ -25,6 +25,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr std::chrono::milliseconds ShortestDelay{300};
+constexpr std::chrono::milliseconds LongestDelay{700};
+// A page shows long before this once the key reached the window.
+constexpr std::chrono::seconds PageTimeout{5};
+
 // The program as a native client of headless Mutter, GNOME's compositor, driven through Mutter's
 // remote-desktop service and seen through its screen cast.
 class MutterEndToEnd : public testing::Test {
@@ -37,10 +42,12 @@ protected:
         session_ = std::make_unique<WaylandSession>(Compositor::Mutter, artifacts_);
         // Mutter adds the remote user's devices to its seat while the program starts.
         remote_ = std::make_unique<MutterRemoteDesktop>(session_->SessionBus());
-        WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
-                                               {"delay_for_stimulus_showup_start", "300"},
-                                               {"delay_for_stimulus_showup_end", "700"},
-                                               {"precise_timing", "1"}});
+        WriteSettingsFile(
+            configHome_.Path(),
+            {{"number_of_measurements", "5"},
+             {"delay_for_stimulus_showup_start", std::to_string(ShortestDelay.count())},
+             {"delay_for_stimulus_showup_end", std::to_string(LongestDelay.count())},
+             {"precise_timing", "1"}});
         app_ = std::make_unique<WaylandKelvoraApp>(
             *session_,
             WaylandKelvoraApp::Launch{Options().program, WaylandClient::Native, configHome_.Path(),
@@ -71,8 +78,14 @@ TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
     const Point rest = WaylandKelvoraApp::RestingPoint();
     remote_->MovePointerTo(rest.x, rest.y);
     Bracket pressed;
+    // Each look at the screen starts a new reader of Mutter's screen cast, which costs Mutter a
+    // frame's copy and the machine a process: the first look comes once the disc is due, so that
+    // Mutter presents it unhurried.
     const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
-        [&] { pressed = remote_->PressButton(LinuxLeftButton); },
+        [&] {
+            pressed = remote_->PressButton(LinuxLeftButton);
+            std::this_thread::sleep_for(LongestDelay);
+        },
         [this] { remote_->ReleaseButton(LinuxLeftButton); }, DiscTimeout, PressAttempts);
     ASSERT_TRUE(seen) << "the disc never showed";
     session_->SaveScreenshot(artifacts_ / "disc.png");
@@ -106,8 +119,21 @@ TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
 // The report names Mutter, found as the peer of the program's Wayland socket, and the clock its
 // presentation reports are on.
 TEST_F(MutterEndToEnd, TimingCheckNamesMutterAndItsPresentationClock) {
-    // From the experiment page back round to the last page, About.
-    remote_->TapKey(KeysymTab, {KeysymControl, KeysymShift});
+    // From the experiment page back round to the last page, About. Keys typed before Mutter
+    // gives the new window the keyboard are lost, so the key goes again while the experiment
+    // screen stays.
+    const bool turned = WaitFor(
+        [this] {
+            remote_->TapKey(KeysymTab, {KeysymControl, KeysymShift});
+            return WaitFor(
+                [this] {
+                    const auto screen = session_->Capture();
+                    return screen && !ShowsExperimentScreen(*screen);
+                },
+                PageTimeout, 100ms);
+        },
+        CheckTimeout, 0ms);
+    ASSERT_TRUE(turned) << "the About page never opened";
     remote_->TapKey('t', {KeysymAlt});
     std::optional<std::string> report;
     const bool copied = WaitFor(

@@ -194,15 +194,9 @@ void WaylandPresentationPresenter::CommitStimulus() {
     wl_display_flush(connection_->Display());
     committed_ = clock_.Now();
     if (!answers_) {
-        // As without reports: the compositor has the commit once it answers a round trip. A
-        // late report still tells the next trial that the compositor answers after all.
+        // As without reports: the compositor has the commit once it answers a round trip.
         connection_->RoundTrip();
-        PresentationConnection::Drop(late_);
-        PresentationConnection::Drop(lateFollower_);
-        late_ = std::exchange(stimulus_, nullptr);
-        // The toolkit's next commit often replaces the circle's before a frame (Mutter), so
-        // only its report may come.
-        lateFollower_ = std::exchange(follower_, nullptr);
+        KeepReportsForLater();
         stage_ = Stage::Idle;
         surface_.Presented(OnsetWithoutFrame(clock_.Now(), OnsetSource::Fallback));
         return;
@@ -244,9 +238,18 @@ void WaylandPresentationPresenter::StimulusAnswered(const std::optional<Presente
 void WaylandPresentationPresenter::Overdue() {
     if (stage_ == Stage::AwaitingFrame) {
         answers_ = false;
-        PresentationConnection::Drop(stimulus_);
+        KeepReportsForLater();
         StimulusAnswered(std::nullopt);
     }
+}
+
+// The toolkit's next commit often replaces the circle's before a frame (Mutter), so only the
+// follower's report may come; either tells the next trial that the compositor answers after all.
+void WaylandPresentationPresenter::KeepReportsForLater() {
+    PresentationConnection::Drop(late_);
+    PresentationConnection::Drop(lateFollower_);
+    late_ = std::exchange(stimulus_, nullptr);
+    lateFollower_ = std::exchange(follower_, nullptr);
 }
 
 void WaylandPresentationPresenter::CancelStimulus() {

@@ -49,6 +49,7 @@ private:
     void ProbeAnswered(const std::optional<PresentedFrame>& frame);
     void StimulusAnswered(const std::optional<PresentedFrame>& frame);
     void Overdue();
+    void KeepReportsForLater();
     std::chrono::nanoseconds Period() const;
 
     std::unique_ptr<PresentationConnection> connection_;

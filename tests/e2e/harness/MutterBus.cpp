@@ -1,6 +1,7 @@
 #include "MutterBus.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <gio/gunixfdlist.h>
 
@@ -22,7 +23,8 @@ using Error = std::unique_ptr<GError, ErrorFree>;
 
 } // namespace
 
-MutterBus::MutterBus(const std::string& address, const std::string& service) : service_(service) {
+MutterBus::MutterBus(const std::string& address, std::string service)
+    : service_(std::move(service)) {
     GError* raw = nullptr;
     connection_ = g_dbus_connection_new_for_address_sync(
         address.c_str(),

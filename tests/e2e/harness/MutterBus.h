@@ -19,7 +19,7 @@ public:
     using Reply = std::unique_ptr<GVariant, VariantUnref>;
 
     // Throws when the bus cannot be reached or Mutter does not offer the service in time.
-    MutterBus(const std::string& address, const std::string& service);
+    MutterBus(const std::string& address, std::string service);
     ~MutterBus();
     MutterBus(const MutterBus&) = delete;
     MutterBus& operator=(const MutterBus&) = delete;
