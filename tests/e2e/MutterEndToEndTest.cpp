@@ -1,4 +1,6 @@
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +29,8 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds ShortestDelay{300};
 constexpr std::chrono::milliseconds LongestDelay{700};
+// Far longer than the longest delay and the program's wait for a presentation's report together.
+constexpr std::chrono::milliseconds StallPastTheDeadline{1000};
 // A page shows long before this once the key reached the window.
 constexpr std::chrono::seconds PageTimeout{5};
 
@@ -64,6 +68,43 @@ protected:
         session_.reset();
     }
 
+    struct TrialInput {
+        Bracket pressed;
+        Bracket released;
+        Bracket rightPressed;
+    };
+
+    // One trial as a participant runs it; what happens while the left button is held down
+    // before the first look (by default a wait until the disc is due) takes longer than the
+    // longest delay. None when the disc never showed.
+    std::optional<TrialInput> RunTrial(const std::function<void()>& whileHeld = {}) {
+        const Point rest = WaylandKelvoraApp::RestingPoint();
+        remote_->MovePointerTo(rest.x, rest.y);
+        TrialInput input;
+        // Each look at the screen starts a new reader of Mutter's screen cast, which costs Mutter
+        // a frame's copy and the machine a process: the first look comes once the disc is due,
+        // so that Mutter presents it unhurried.
+        const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
+            [&] {
+                input.pressed = remote_->PressButton(LinuxLeftButton);
+                if (whileHeld) {
+                    whileHeld();
+                } else {
+                    std::this_thread::sleep_for(LongestDelay);
+                }
+            },
+            [this] { remote_->ReleaseButton(LinuxLeftButton); }, DiscTimeout, PressAttempts);
+        if (!seen) {
+            return std::nullopt;
+        }
+        session_->SaveScreenshot(artifacts_ / "disc.png");
+        input.released = remote_->ReleaseButton(LinuxLeftButton);
+        std::this_thread::sleep_for(200ms);
+        input.rightPressed = remote_->PressButton(LinuxRightButton);
+        remote_->ReleaseButton(LinuxRightButton);
+        return input;
+    }
+
     std::filesystem::path artifacts_;
     TemporaryFolder configHome_;
     std::unique_ptr<WaylandSession> session_;
@@ -75,25 +116,8 @@ protected:
 // stamp, which lies between the press that started the trial and the release, and the stimulus
 // time runs from it to the release's time, which Mutter took while handling the release.
 TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
-    const Point rest = WaylandKelvoraApp::RestingPoint();
-    remote_->MovePointerTo(rest.x, rest.y);
-    Bracket pressed;
-    // Each look at the screen starts a new reader of Mutter's screen cast, which costs Mutter a
-    // frame's copy and the machine a process: the first look comes once the disc is due, so that
-    // Mutter presents it unhurried.
-    const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
-        [&] {
-            pressed = remote_->PressButton(LinuxLeftButton);
-            std::this_thread::sleep_for(LongestDelay);
-        },
-        [this] { remote_->ReleaseButton(LinuxLeftButton); }, DiscTimeout, PressAttempts);
-    ASSERT_TRUE(seen) << "the disc never showed";
-    session_->SaveScreenshot(artifacts_ / "disc.png");
-    const Bracket released = remote_->ReleaseButton(LinuxLeftButton);
-    std::this_thread::sleep_for(200ms);
-    const Bracket rightPressed = remote_->PressButton(LinuxRightButton);
-    remote_->ReleaseButton(LinuxRightButton);
-
+    const std::optional<TrialInput> input = RunTrial();
+    ASSERT_TRUE(input) << "the disc never showed";
     const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
     ASSERT_TRUE(file) << "not one measurement in the run file";
     auto fields = file->rows.front();
@@ -106,14 +130,31 @@ TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
     // Microseconds as the run file rounds them, on the harness's clock.
     const double frameMs = *frameStampUs / 1000.0;
     const double resolutionMs = ToMilliseconds(InputTimeResolution) + 0.001;
-    EXPECT_GE(frameMs, ToMilliseconds(pressed.before));
-    EXPECT_LE(frameMs, ToMilliseconds(released.after));
-    EXPECT_GE(*stimulusMs, ToMilliseconds(released.before) - resolutionMs - frameMs);
-    EXPECT_LE(*stimulusMs, ToMilliseconds(released.after) + resolutionMs - frameMs);
-    EXPECT_GE(*secondButtonMs,
-              ToMilliseconds(rightPressed.before - released.after - InputTimeResolution));
-    EXPECT_LE(*secondButtonMs,
-              ToMilliseconds(rightPressed.after - released.before + InputTimeResolution));
+    EXPECT_GE(frameMs, ToMilliseconds(input->pressed.before));
+    EXPECT_LE(frameMs, ToMilliseconds(input->released.after));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(input->released.before) - resolutionMs - frameMs);
+    EXPECT_LE(*stimulusMs, ToMilliseconds(input->released.after) + resolutionMs - frameMs);
+    EXPECT_GE(*secondButtonMs, ToMilliseconds(input->rightPressed.before - input->released.after -
+                                              InputTimeResolution));
+    EXPECT_LE(*secondButtonMs, ToMilliseconds(input->rightPressed.after - input->released.before +
+                                              InputTimeResolution));
+}
+
+// Mutter stopped from the press until well past the circle's deadline: that trial's onset falls
+// back, but Mutter's answer when it runs again tells the program that it answers after all, and
+// the next trial's onset is Mutter's stamp again.
+TEST_F(MutterEndToEnd, AfterAStallPastTheDeadlineTheNextOnsetIsMuttersStampAgain) {
+    ASSERT_TRUE(RunTrial()) << "the disc never showed";
+    const pid_t mutter = session_->CompositorPid();
+    ASSERT_TRUE(RunTrial([mutter] {
+        kill(mutter, SIGSTOP);
+        std::this_thread::sleep_for(StallPastTheDeadline);
+        kill(mutter, SIGCONT);
+    })) << "the disc never showed after the stall";
+    ASSERT_TRUE(RunTrial()) << "the disc never showed after the stalled trial";
+    const auto file = WaitForMeasurements(configHome_.Path() / "share", 3, RowTimeout);
+    ASSERT_TRUE(file) << "not three measurements in the run file";
+    EXPECT_EQ(file->rows.back().at("onset_source"), "presented_frame");
 }
 
 // The report names Mutter, found as the peer of the program's Wayland socket, and the clock its

@@ -104,6 +104,9 @@ void WaylandPresentationPresenter::Wake() {
     if (stage_ != Stage::Waiting) {
         return;
     }
+    // Late reports on an earlier circle, queued since, say whether the compositor answers after
+    // all.
+    connection_->Dispatch();
     wl_surface* surface = Surface();
     if (surface == nullptr || !answers_) {
         // Nothing to learn the frames from: the circle goes out at the due moment.

@@ -83,8 +83,10 @@ WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::pat
         break;
     case Compositor::Mutter:
         StartMutter(logFolder);
-        break;
+        return;
     }
+    // setpriv hands its process to sway.
+    compositorPid_ = compositorProcess_->Pid();
 }
 
 WaylandSession::~WaylandSession() {
@@ -221,7 +223,7 @@ void WaylandSession::StartMutter(const std::filesystem::path& logFolder) {
     const std::string script =
         "pipewire & "
         "(while [ ! -S \"$XDG_RUNTIME_DIR/pipewire-0\" ]; do sleep 0.05; done; exec wireplumber) & "
-        "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$1.part\" && mv \"$1.part\" \"$1\" && "
+        "echo \"$DBUS_SESSION_BUS_ADDRESS $$\" > \"$1.part\" && mv \"$1.part\" \"$1\" && "
         "exec mutter --headless --wayland --no-x11 --virtual-monitor " +
         Size();
     compositorProcess_ = std::make_unique<ChildProcess>(
@@ -234,8 +236,9 @@ void WaylandSession::StartMutter(const std::filesystem::path& logFolder) {
             if (!compositorProcess_->Running()) {
                 throw std::runtime_error("mutter ended during start-up");
             }
-            std::istringstream address(ReadText(ready));
-            return (address >> bus_) && std::filesystem::exists(socket_);
+            // The shell's process becomes Mutter's.
+            std::istringstream names(ReadText(ready));
+            return (names >> bus_ >> compositorPid_) && std::filesystem::exists(socket_);
         },
         StartTimeout, 50ms);
     if (!started) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "ChildProcess.h"
 #include "Image.h"
 #include "MutterScreenCast.h"
@@ -54,6 +56,8 @@ public:
     // The address of Mutter's D-Bus session bus, where it offers remote input; empty for the
     // others.
     const std::string& SessionBus() const { return bus_; }
+    // The compositor's own process, which a test may stop to stall it.
+    pid_t CompositorPid() const { return compositorPid_; }
 
     // The whole output as the compositor composes it; none when the screenshot tool fails.
     std::optional<Image> Capture();
@@ -78,6 +82,7 @@ private:
     std::filesystem::path socket_;
     std::string xDisplay_;
     std::string bus_;
+    pid_t compositorPid_ = -1;
     std::unique_ptr<ChildProcess> compositorProcess_;
     std::unique_ptr<MutterScreenCast> screenCast_;
     int screenshots_ = 0;
