@@ -267,7 +267,7 @@ std::optional<std::filesystem::path> WaylandSession::TakeScreenshot() {
         if (!screenCast_) {
             screenCast_ = std::make_unique<MutterScreenCast>(bus_);
         }
-        // A new reader of the stream gets the output as it is now.
+        // A new reader of the stream gets the output as it is now (pnmenc: plugins-bad).
         if (!RunTool({"gst-launch-1.0", "-q", "pipewiresrc",
                       "path=" + std::to_string(screenCast_->Node()), "num-buffers=1", "!",
                       "videoconvert", "!", "pnmenc", "!", "filesink", "location=" + ppm.string()},
