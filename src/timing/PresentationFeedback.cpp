@@ -59,8 +59,9 @@ std::string PresentationClockName(std::uint32_t clockId) {
 }
 
 bool HardwareTimed(std::uint32_t flags) {
-    return (flags & (presentation_flags::HardwareClock | presentation_flags::HardwareCompletion)) !=
-           0;
+    constexpr std::uint32_t both =
+        presentation_flags::HardwareClock | presentation_flags::HardwareCompletion;
+    return (flags & both) == both;
 }
 
 bool ShownWithoutCopy(std::uint32_t flags) {

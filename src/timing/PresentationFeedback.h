@@ -45,7 +45,8 @@ std::chrono::nanoseconds OnStopwatchClock(std::chrono::nanoseconds stamp,
 // The clock's name as the C library spells it, or its number.
 std::string PresentationClockName(std::uint32_t clockId);
 
-// The display itself timed the frame, or signalled that it took it.
+// The display signalled that it took the frame and the stamp is its clock's. A compositor that
+// paces a virtual screen by a timer may claim the signal alone.
 bool HardwareTimed(std::uint32_t flags);
 // The client's picture went to the screen as it was, not copied into the compositor's.
 bool ShownWithoutCopy(std::uint32_t flags);

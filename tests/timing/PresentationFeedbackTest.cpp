@@ -109,8 +109,8 @@ struct FlagsRow {
 
 class PresentationKind : public testing::TestWithParam<FlagsRow> {};
 
-// Either hardware flag makes a hardware-timed present; vsync alone does not; only zero-copy
-// means the picture was not composited.
+// Only both hardware flags make a hardware-timed present; one alone or vsync does not; only
+// zero-copy means the picture was not composited.
 TEST_P(PresentationKind, ReadFromTheFlags) {
     const FlagsRow& row = GetParam();
     EXPECT_EQ(HardwareTimed(row.Flags), row.Hardware);
@@ -119,15 +119,16 @@ TEST_P(PresentationKind, ReadFromTheFlags) {
 
 namespace flags = presentation_flags;
 
-INSTANTIATE_TEST_SUITE_P(Table, PresentationKind,
-                         testing::Values(FlagsRow{0, false, false},
-                                         FlagsRow{flags::Vsync, false, false},
-                                         FlagsRow{flags::HardwareClock, true, false},
-                                         FlagsRow{flags::HardwareCompletion, true, false},
-                                         FlagsRow{flags::Vsync | flags::ZeroCopy, false, true},
-                                         FlagsRow{flags::Vsync | flags::HardwareClock |
-                                                      flags::HardwareCompletion | flags::ZeroCopy,
-                                                  true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PresentationKind,
+    testing::Values(FlagsRow{0, false, false}, FlagsRow{flags::Vsync, false, false},
+                    FlagsRow{flags::HardwareClock, false, false},
+                    FlagsRow{flags::HardwareCompletion, false, false},
+                    FlagsRow{flags::HardwareClock | flags::HardwareCompletion, true, false},
+                    FlagsRow{flags::Vsync | flags::ZeroCopy, false, true},
+                    FlagsRow{flags::Vsync | flags::HardwareClock | flags::HardwareCompletion |
+                                 flags::ZeroCopy,
+                             true, true}));
 
 } // namespace
 } // namespace kelvora
