@@ -120,6 +120,11 @@ TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
     ASSERT_TRUE(input) << "the disc never showed";
     const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
     ASSERT_TRUE(file) << "not one measurement in the run file";
+    // The display server is the compositor; it is no X server with a vendor to name.
+    auto header = file->header;
+    EXPECT_EQ(header["display_server"], "Wayland");
+    EXPECT_EQ(header["compositor"], "running");
+    EXPECT_EQ(header["display_server_vendor"], "NA");
     auto fields = file->rows.front();
     EXPECT_EQ(fields["onset_source"], "presented_frame");
     const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);

@@ -87,6 +87,10 @@ bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 TimingMeasurements ReadDisplayFacts(QWindow* window) {
@@ -97,6 +101,10 @@ TimingMeasurements ReadDisplayFacts(QWindow* window) {
         m.XServer = ReadXServerFacts();
     }
 #endif
+    // A Wayland display server is itself the compositor.
+    if (OnWayland()) {
+        m.CompositorRunning = true;
+    }
     ReadScreens(m, window, OnX11());
     return m;
 }
@@ -123,7 +131,7 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
     }
 #endif
 #ifdef KELVORA_WAYLAND_PRESENTATION
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool wayland = OnWayland();
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (wayland && native != nullptr) {
         auto* display = static_cast<wl_display*>(
