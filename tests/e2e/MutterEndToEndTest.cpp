@@ -38,6 +38,8 @@ constexpr std::chrono::seconds PageTimeout{5};
 // remote-desktop service and seen through its screen cast.
 class MutterEndToEnd : public testing::Test {
 protected:
+    virtual WaylandClient Client() const { return WaylandClient::Native; }
+
     void SetUp() override {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         artifacts_ = Options().artifacts / (std::string("Mutter_") + test->name());
@@ -54,7 +56,7 @@ protected:
              {"precise_timing", "1"}});
         app_ = std::make_unique<WaylandKelvoraApp>(
             *session_,
-            WaylandKelvoraApp::Launch{Options().program, WaylandClient::Native, configHome_.Path(),
+            WaylandKelvoraApp::Launch{Options().program, Client(), configHome_.Path(),
                                       artifacts_ / "kelvora.log"},
             artifacts_ / "screen.png");
     }
@@ -143,6 +145,33 @@ TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
                                               InputTimeResolution));
     EXPECT_LE(*secondButtonMs, ToMilliseconds(input->rightPressed.after - input->released.before +
                                               InputTimeResolution));
+}
+
+// The program as an X client of the XWayland that Mutter starts.
+class MutterXWaylandEndToEnd : public MutterEndToEnd {
+protected:
+    WaylandClient Client() const override { return WaylandClient::XWayland; }
+};
+
+// Through XWayland the onset is XWayland's Present stamp of its own frame, which Mutter shows
+// afterwards: it lies between the press and the release, and the release reached the program no
+// earlier than Mutter was told of it.
+TEST_F(MutterXWaylandEndToEnd, TrialOnsetIsXWaylandsPresentedFrame) {
+    const std::optional<TrialInput> input = RunTrial();
+    ASSERT_TRUE(input) << "the disc never showed";
+    const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
+    ASSERT_TRUE(file) << "not one measurement in the run file";
+    auto header = file->header;
+    EXPECT_EQ(header["display_server"], "XWayland");
+    auto fields = file->rows.front();
+    EXPECT_EQ(fields["onset_source"], "presented_frame");
+    const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);
+    const auto frameStampUs = FieldNumber(fields["frame_stamp_us"]);
+    ASSERT_TRUE(stimulusMs && frameStampUs) << "no times in the run file";
+    const double frameMs = *frameStampUs / 1000.0;
+    EXPECT_GE(frameMs, ToMilliseconds(input->pressed.before));
+    EXPECT_LE(frameMs, ToMilliseconds(input->released.after));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(input->released.before - InputTimeResolution) - frameMs);
 }
 
 // Mutter stopped from the press until well past the circle's deadline: that trial's onset falls

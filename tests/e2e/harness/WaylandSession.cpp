@@ -224,7 +224,7 @@ void WaylandSession::StartMutter(const std::filesystem::path& logFolder) {
         "pipewire & "
         "(while [ ! -S \"$XDG_RUNTIME_DIR/pipewire-0\" ]; do sleep 0.05; done; exec wireplumber) & "
         "echo \"$DBUS_SESSION_BUS_ADDRESS $$\" > \"$1.part\" && mv \"$1.part\" \"$1\" && "
-        "exec mutter --headless --wayland --no-x11 --virtual-monitor " +
+        "exec mutter --headless --wayland --virtual-monitor " +
         Size();
     compositorProcess_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{{"dbus-run-session", "--", "sh", "-c", script, "sh", ready.string()},
@@ -238,7 +238,21 @@ void WaylandSession::StartMutter(const std::filesystem::path& logFolder) {
             }
             // The shell's process becomes Mutter's.
             std::istringstream names(ReadText(ready));
-            return (names >> bus_ >> compositorPid_) && std::filesystem::exists(socket_);
+            std::smatch display;
+            const std::string log = ReadText(logFolder / "mutter.log");
+            if (!(names >> bus_ >> compositorPid_) || !std::filesystem::exists(socket_) ||
+                !std::regex_search(log, display,
+                                   std::regex("Using public X11 display (:[0-9]+)"))) {
+                return false;
+            }
+            xDisplay_ = display[1];
+            // Mutter's XWayland admits the holders of the key it writes into the runtime folder.
+            for (const auto& entry : std::filesystem::directory_iterator(runtime_)) {
+                if (entry.path().filename().string().starts_with(".mutter-Xwaylandauth.")) {
+                    xAuthority_ = entry.path();
+                }
+            }
+            return !xAuthority_.empty();
         },
         StartTimeout, 50ms);
     if (!started) {
@@ -255,6 +269,9 @@ std::map<std::string, std::string> WaylandSession::ClientEnvironment(WaylandClie
         environment.insert({{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ""}});
     } else {
         environment.insert({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xDisplay_}});
+        if (!xAuthority_.empty()) {
+            environment.insert({"XAUTHORITY", xAuthority_.string()});
+        }
     }
     return environment;
 }

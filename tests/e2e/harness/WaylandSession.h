@@ -26,9 +26,9 @@ enum class WaylandClient { Native, XWayland };
 // A Wayland compositor running headless on a simulated output, or nested in a window of an X
 // server, with its own runtime folder and socket so that sessions run side by side, and XWayland
 // started on the first X client. Weston runs as root; sway refuses root and runs as the
-// unprivileged user nobody. Mutter runs headless only, as root, without XWayland, on a D-Bus
-// session bus of its own with PipeWire beside it for its screen casts. Ends the compositor (and
-// what it started) when destroyed.
+// unprivileged user nobody. Mutter runs headless only, as root, with the XWayland it starts at
+// once and its own X authority, on a D-Bus session bus of its own with PipeWire beside it for its
+// screen casts. Ends the compositor (and what it started) when destroyed.
 class WaylandSession {
 public:
     static constexpr int ScreenWidth = 1280;
@@ -81,6 +81,8 @@ private:
     std::filesystem::path clientRuntime_;
     std::filesystem::path socket_;
     std::string xDisplay_;
+    // The X authority file an X client needs; empty where the X server admits it without one.
+    std::filesystem::path xAuthority_;
     std::string bus_;
     pid_t compositorPid_ = -1;
     std::unique_ptr<ChildProcess> compositorProcess_;
