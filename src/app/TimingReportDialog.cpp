@@ -17,7 +17,9 @@ namespace kelvora {
 
 namespace {
 
+constexpr int QuantityColumn = 0;
 constexpr int ValueColumn = 1;
+constexpr int VerdictColumn = 2;
 constexpr int MeaningColumn = 3;
 // Room for a meaning of a few short lines; it wraps within whatever width it gets.
 constexpr int MeaningWidth = 420;
@@ -62,17 +64,17 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     table->setWordWrap(true);
     for (int row = 0; row < table->rowCount(); ++row) {
         const ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
-        table->setItem(row, 0, Cell(line.Quantity));
+        table->setItem(row, QuantityColumn, Cell(line.Quantity));
         table->setItem(row, ValueColumn, Cell(line.Value));
         QTableWidgetItem* verdict = Cell(VerdictText(line.Judgement));
         verdict->setForeground(VerdictColor(line.Judgement));
-        table->setItem(row, 2, verdict);
+        table->setItem(row, VerdictColumn, verdict);
         table->setItem(row, MeaningColumn, Cell(line.Meaning));
     }
     table->resizeColumnsToContents();
     int tableWidth =
         MeaningWidth + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < MeaningColumn; ++column) {
+    for (const int column : {QuantityColumn, ValueColumn, VerdictColumn}) {
         tableWidth += table->columnWidth(column);
     }
     // The value and the meaning share the width the short columns leave and wrap there, so that

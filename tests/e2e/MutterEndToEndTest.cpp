@@ -107,6 +107,17 @@ protected:
         return input;
     }
 
+    // One trial and the run file that holds its row.
+    void RunTrialAndReadItsRow(TrialInput& input, RunFileText& file) {
+        const std::optional<TrialInput> ran = RunTrial();
+        ASSERT_TRUE(ran) << "the disc never showed";
+        input = *ran;
+        std::optional<RunFileText> read =
+            WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
+        ASSERT_TRUE(read) << "not one measurement in the run file";
+        file = std::move(*read);
+    }
+
     std::filesystem::path artifacts_;
     TemporaryFolder configHome_;
     std::unique_ptr<WaylandSession> session_;
@@ -118,16 +129,15 @@ protected:
 // stamp, which lies between the press that started the trial and the release, and the stimulus
 // time runs from it to the release's time, which Mutter took while handling the release.
 TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
-    const std::optional<TrialInput> input = RunTrial();
-    ASSERT_TRUE(input) << "the disc never showed";
-    const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
-    ASSERT_TRUE(file) << "not one measurement in the run file";
+    TrialInput input;
+    RunFileText file;
+    ASSERT_NO_FATAL_FAILURE(RunTrialAndReadItsRow(input, file));
     // The display server is the compositor; it is no X server with a vendor to name.
-    auto header = file->header;
+    auto header = file.header;
     EXPECT_EQ(header["display_server"], "Wayland");
     EXPECT_EQ(header["compositor"], "running");
     EXPECT_EQ(header["display_server_vendor"], "NA");
-    auto fields = file->rows.front();
+    auto fields = file.rows.front();
     EXPECT_EQ(fields["onset_source"], "presented_frame");
     const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);
     const auto secondButtonMs = FieldNumber(fields["second_button_ms"]);
@@ -137,13 +147,13 @@ TEST_F(MutterEndToEnd, TrialOnsetIsMuttersPresentedFrame) {
     // Microseconds as the run file rounds them, on the harness's clock.
     const double frameMs = *frameStampUs / 1000.0;
     const double resolutionMs = ToMilliseconds(InputTimeResolution) + 0.001;
-    EXPECT_GE(frameMs, ToMilliseconds(input->pressed.before));
-    EXPECT_LE(frameMs, ToMilliseconds(input->released.after));
-    EXPECT_GE(*stimulusMs, ToMilliseconds(input->released.before) - resolutionMs - frameMs);
-    EXPECT_LE(*stimulusMs, ToMilliseconds(input->released.after) + resolutionMs - frameMs);
-    EXPECT_GE(*secondButtonMs, ToMilliseconds(input->rightPressed.before - input->released.after -
+    EXPECT_GE(frameMs, ToMilliseconds(input.pressed.before));
+    EXPECT_LE(frameMs, ToMilliseconds(input.released.after));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(input.released.before) - resolutionMs - frameMs);
+    EXPECT_LE(*stimulusMs, ToMilliseconds(input.released.after) + resolutionMs - frameMs);
+    EXPECT_GE(*secondButtonMs, ToMilliseconds(input.rightPressed.before - input.released.after -
                                               InputTimeResolution));
-    EXPECT_LE(*secondButtonMs, ToMilliseconds(input->rightPressed.after - input->released.before +
+    EXPECT_LE(*secondButtonMs, ToMilliseconds(input.rightPressed.after - input.released.before +
                                               InputTimeResolution));
 }
 
@@ -157,21 +167,19 @@ protected:
 // afterwards: it lies between the press and the release, and the release reached the program no
 // earlier than Mutter was told of it.
 TEST_F(MutterXWaylandEndToEnd, TrialOnsetIsXWaylandsPresentedFrame) {
-    const std::optional<TrialInput> input = RunTrial();
-    ASSERT_TRUE(input) << "the disc never showed";
-    const auto file = WaitForMeasurements(configHome_.Path() / "share", 1, RowTimeout);
-    ASSERT_TRUE(file) << "not one measurement in the run file";
-    auto header = file->header;
-    EXPECT_EQ(header["display_server"], "XWayland");
-    auto fields = file->rows.front();
+    TrialInput input;
+    RunFileText file;
+    ASSERT_NO_FATAL_FAILURE(RunTrialAndReadItsRow(input, file));
+    EXPECT_EQ(file.header["display_server"], "XWayland");
+    auto fields = file.rows.front();
     EXPECT_EQ(fields["onset_source"], "presented_frame");
     const auto stimulusMs = FieldNumber(fields["stimulus_ms"]);
     const auto frameStampUs = FieldNumber(fields["frame_stamp_us"]);
     ASSERT_TRUE(stimulusMs && frameStampUs) << "no times in the run file";
     const double frameMs = *frameStampUs / 1000.0;
-    EXPECT_GE(frameMs, ToMilliseconds(input->pressed.before));
-    EXPECT_LE(frameMs, ToMilliseconds(input->released.after));
-    EXPECT_GE(*stimulusMs, ToMilliseconds(input->released.before - InputTimeResolution) - frameMs);
+    EXPECT_GE(frameMs, ToMilliseconds(input.pressed.before));
+    EXPECT_LE(frameMs, ToMilliseconds(input.released.after));
+    EXPECT_GE(*stimulusMs, ToMilliseconds(input.released.before - InputTimeResolution) - frameMs);
 }
 
 // Mutter stopped from the press until well past the circle's deadline: that trial's onset falls

@@ -345,8 +345,12 @@ ReportLine TimerLine(const TimingMeasurements& m) {
 
 ReportLine InputStampLine(const TimingMeasurements& m) {
     const std::string quantity = "Input event time";
-    if (!m.ServerTime && m.Session == DisplaySession::Wayland && m.PreciseTiming &&
-        m.PreciseTiming->EventStamps) {
+    if (!m.ServerTime) {
+        const bool compositorTimes =
+            m.Session == DisplaySession::Wayland && m.PreciseTiming && m.PreciseTiming->EventStamps;
+        if (!compositorTimes) {
+            return NotMeasured(quantity, "No X server time to compare with our clock.");
+        }
         if (m.PreciseTiming->CompositorNanoseconds) {
             return {quantity, "the compositor's, in nanoseconds", Verdict::Good,
                     "Button presses are timed by the compositor when it takes them from the "
@@ -355,9 +359,6 @@ ReportLine InputStampLine(const TimingMeasurements& m) {
         return {quantity, "the compositor's, in milliseconds", Verdict::Good,
                 "Button presses are timed by the compositor when it takes them from the device, "
                 "to the millisecond; each time is checked against our clock."};
-    }
-    if (!m.ServerTime) {
-        return NotMeasured(quantity, "No X server time to compare with our clock.");
     }
     const ServerTimeSample& sample = *m.ServerTime;
     const ServerClockOffset measured = MeasureServerClockOffset(sample);
