@@ -22,6 +22,7 @@
 #include "KelvoraApp.h"
 #include "MonotonicClock.h"
 #include "OnsetSplit.h"
+#include "PageFaultCost.h"
 #include "PresentObserver.h"
 #include "ProcessStatistics.h"
 #include "RunFileText.h"
@@ -70,6 +71,7 @@ struct ModeResults {
     std::vector<double> rightPressBracket;
     std::vector<double> startUps;
     std::vector<double> startUpFaults;
+    std::vector<double> faultMicroseconds;
     std::vector<double> residentMb;
     std::vector<double> idleCpu;
 };
@@ -155,6 +157,9 @@ void MeasureStartUp(const BenchOptions& options, Mode mode, bool measureIdle,
     // the start-up: their count says how much.
     if (const auto faults = e2e::MinorFaults(app.Pid())) {
         results.startUpFaults.push_back(static_cast<double>(*faults));
+    }
+    if (const auto cost = PageFaultMicroseconds()) {
+        results.faultMicroseconds.push_back(*cost);
     }
     std::this_thread::sleep_for(1s);
     if (const auto kilobytes = e2e::ResidentKilobytes(app.Pid())) {
@@ -370,6 +375,7 @@ std::vector<Row> Rows(const Results& results) {
         {"bracket: right press", "ms", all(&ModeResults::rightPressBracket)},
         {"start-up to painted window", "ms", all(&ModeResults::startUps)},
         {"page faults to painted window", "count", all(&ModeResults::startUpFaults)},
+        {"  cost of one page fault here", "us", all(&ModeResults::faultMicroseconds)},
         {"resident memory after start-up", "MB", all(&ModeResults::residentMb)},
         {"CPU while idle", "%", all(&ModeResults::idleCpu)},
     };
