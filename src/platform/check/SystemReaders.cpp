@@ -93,13 +93,16 @@ std::vector<std::string> ReadCpuGovernors(const std::filesystem::path& cpuFolder
 }
 
 DisplaySession ClassifySession(std::string_view platformName, bool waylandDisplaySet,
-                               bool xwaylandExtension) {
+                               bool xwaylandExtension, const std::vector<std::string>& outputNames) {
     if (platformName == "wayland") {
         return DisplaySession::Wayland;
     }
     if (platformName == "xcb") {
-        return waylandDisplaySet || xwaylandExtension ? DisplaySession::XWayland
-                                                      : DisplaySession::X11;
+        const bool xwaylandOutputs =
+            std::any_of(outputNames.begin(), outputNames.end(),
+                        [](const std::string& name) { return name.starts_with("XWAYLAND"); });
+        return waylandDisplaySet || xwaylandExtension || xwaylandOutputs ? DisplaySession::XWayland
+                                                                         : DisplaySession::X11;
     }
     return DisplaySession::Other;
 }

@@ -25,7 +25,9 @@ VirtualMachineFacts ReadVirtualMachineFacts(const std::filesystem::path& cpuinfo
 // The frequency governor of every cpu<N> below the folder whose governor can be read.
 std::vector<std::string> ReadCpuGovernors(const std::filesystem::path& cpuFolder);
 
+// Under XWayland unless neither the session nor the X server says so. XWayland before 23.1 has no
+// extension of its own to show; its RandR outputs are named XWAYLAND0, XWAYLAND1 and so on.
 DisplaySession ClassifySession(std::string_view platformName, bool waylandDisplaySet,
-                               bool xwaylandExtension);
+                               bool xwaylandExtension, const std::vector<std::string>& outputNames);
 
 } // namespace kelvora

@@ -77,10 +77,15 @@ void ReadScreens(TimingMeasurements& m, QWindow* window, bool x11) {
     if (window != nullptr) {
         m.DevicePixelRatio = window->devicePixelRatio();
     }
-    m.ScreenCount = static_cast<int>(QGuiApplication::screens().size());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    m.ScreenCount = static_cast<int>(screens.size());
+    std::vector<std::string> outputNames;
+    for (const QScreen* each : screens) {
+        outputNames.push_back(each->name().toStdString());
+    }
     m.Session = ClassifySession(QGuiApplication::platformName().toStdString(),
                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && x11,
-                                HasXwaylandExtension(m));
+                                HasXwaylandExtension(m), outputNames);
 }
 
 bool OnX11() {

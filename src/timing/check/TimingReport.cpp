@@ -191,7 +191,9 @@ ReportLine SessionLine(const TimingMeasurements& m) {
 ReportLine WaylandCompositorLine(const TimingMeasurements& m) {
     const std::string quantity = "Wayland compositor";
     if (!m.Compositor) {
-        return NotMeasured(quantity, "No Wayland compositor to ask.");
+        return NotMeasured(quantity, m.Session == DisplaySession::XWayland
+                                         ? "The compositor behind XWayland could not be reached."
+                                         : "The compositor could not be asked.");
     }
     const WaylandCompositorFacts& c = *m.Compositor;
     std::string value = c.Name.empty() ? "name unknown" : c.Name;
@@ -505,6 +507,11 @@ ReportLine InputThreadLine(const TimingMeasurements& m) {
         return {quantity, "not needed: the compositor's nanosecond times", Verdict::Good,
                 "The compositor sends each button event's time in nanoseconds, as it took the "
                 "event from the device: no thread of the program's own is needed."};
+    }
+    if (!m.PreciseTiming->InputThread && m.Session == DisplaySession::Wayland) {
+        return {quantity, "not possible for a Wayland client", Verdict::Caution,
+                "A Wayland client reads no input device itself: a press is timed to the "
+                "compositor's millisecond, up to 1 ms off."};
     }
     if (!m.PreciseTiming->InputThread) {
         return {quantity, "not running", Verdict::Caution,

@@ -76,16 +76,23 @@ TEST(ClassifySession, FromThePlatformAndTheSession) {
         std::string Platform;
         bool WaylandDisplay;
         bool XwaylandExtension;
+        std::vector<std::string> Outputs;
         DisplaySession Expected;
     };
-    for (const Row& row : {Row{"xcb", false, false, DisplaySession::X11},
-                           Row{"xcb", true, false, DisplaySession::XWayland},
-                           Row{"xcb", false, true, DisplaySession::XWayland},
-                           Row{"wayland", true, false, DisplaySession::Wayland},
-                           Row{"offscreen", false, false, DisplaySession::Other}}) {
+    for (const Row& row :
+         {Row{"xcb", false, false, {"DP-1", "HDMI-1"}, DisplaySession::X11},
+          Row{"xcb", true, false, {"XWAYLAND0"}, DisplaySession::XWayland},
+          Row{"xcb", false, true, {"XWAYLAND0"}, DisplaySession::XWayland},
+          // XWayland 22 started without WAYLAND_DISPLAY in the program's environment: only its
+          // outputs' names tell.
+          Row{"xcb", false, false, {"XWAYLAND0", "XWAYLAND1"}, DisplaySession::XWayland},
+          Row{"wayland", true, false, {"DP-1"}, DisplaySession::Wayland},
+          Row{"offscreen", false, false, {}, DisplaySession::Other}}) {
         SCOPED_TRACE(row.Platform + (row.WaylandDisplay ? " with" : " without") +
-                     " WAYLAND_DISPLAY");
-        EXPECT_EQ(ClassifySession(row.Platform, row.WaylandDisplay, row.XwaylandExtension),
+                     " WAYLAND_DISPLAY, outputs " +
+                     (row.Outputs.empty() ? std::string("none") : row.Outputs.front()));
+        EXPECT_EQ(ClassifySession(row.Platform, row.WaylandDisplay, row.XwaylandExtension,
+                                  row.Outputs),
                   row.Expected);
     }
 }

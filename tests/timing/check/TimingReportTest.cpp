@@ -499,10 +499,14 @@ TEST(TimingReport, AWaylandClientIsJudgedByItsCompositor) {
     struct InputTimesCase {
         bool nanoseconds;
         const char* inputValue;
+        const char* threadValue;
+        Verdict threadVerdict;
     };
     for (const InputTimesCase& inputCase :
-         {InputTimesCase{true, "the compositor's, in nanoseconds"},
-          InputTimesCase{false, "the compositor's, in milliseconds"}}) {
+         {InputTimesCase{true, "the compositor's, in nanoseconds",
+                         "not needed: the compositor's nanosecond times", Verdict::Good},
+          InputTimesCase{false, "the compositor's, in milliseconds",
+                         "not possible for a Wayland client", Verdict::Caution}}) {
         SCOPED_TRACE(inputCase.inputValue);
         TimingMeasurements m = LabMeasurements();
         WaylandWith(m, Monotonic, {Hardware | flags::ZeroCopy});
@@ -521,6 +525,10 @@ TEST(TimingReport, AWaylandClientIsJudgedByItsCompositor) {
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(input->Value, inputCase.inputValue);
         EXPECT_EQ(VerdictText(input->Judgement), VerdictText(Verdict::Good));
+        const ReportLine* thread = FindLine(report, "Input thread");
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(thread->Value, inputCase.threadValue);
+        EXPECT_EQ(VerdictText(thread->Judgement), VerdictText(inputCase.threadVerdict));
     }
 }
 
