@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,8 @@
 #include "RunFileText.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
+#include "TimingCheckReport.h"
+#include "WaitFor.h"
 #include "WaylandKelvoraApp.h"
 #include "WaylandSession.h"
 #include "XServerSession.h"
@@ -71,6 +74,41 @@ protected:
         host_.reset();
     }
 
+    // One trial through the host's pointer and its line of the run file; none when the disc never
+    // showed or no line came.
+    struct Trial {
+        Sighting seen;
+        Bracket released;
+        Bracket rightPressed;
+        std::map<std::string, std::string> fields;
+    };
+    std::optional<Trial> RunTrial() {
+        XDriver& driver = host_->Driver();
+        const Point rest = WaylandKelvoraApp::RestingPoint();
+        driver.MovePointer(rest.x, rest.y);
+        // The times checked are those of the press that started the trial.
+        const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
+            [&driver] { driver.PressButton(LeftButton); },
+            [&driver] { driver.ReleaseButton(LeftButton); }, DiscTimeout, PressAttempts);
+        if (!seen) {
+            ADD_FAILURE() << "the disc never showed";
+            return std::nullopt;
+        }
+        session_->SaveScreenshot(artifacts_ / "disc.png");
+        std::this_thread::sleep_for(200ms);
+        const Bracket released = driver.ReleaseButton(LeftButton);
+        std::this_thread::sleep_for(150ms);
+        const Bracket rightPressed = driver.PressButton(RightButton);
+        driver.ReleaseButton(RightButton);
+        const std::filesystem::path dataHome = configHome_.Path() / "share";
+        const auto file = WaitForMeasurements(dataHome, 1, RowTimeout);
+        if (!file) {
+            ADD_FAILURE() << "not one measurement in the run file below " << dataHome;
+            return std::nullopt;
+        }
+        return Trial{*seen, released, rightPressed, file->rows.front()};
+    }
+
     std::filesystem::path artifacts_;
     TemporaryFolder configHome_;
     std::unique_ptr<XServerSession> host_;
@@ -87,25 +125,12 @@ protected:
 // each commit with the stamp of the output's next frame, so its native stamps are no onsets.)
 TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
     const NestedRow& row = GetParam();
-    XDriver& driver = host_->Driver();
-    const Point rest = WaylandKelvoraApp::RestingPoint();
-    driver.MovePointer(rest.x, rest.y);
-    // The times checked are those of the press that started the trial.
-    const std::optional<Sighting> seen = app_->PressUntilTheDiscShows(
-        [&driver] { driver.PressButton(LeftButton); },
-        [&driver] { driver.ReleaseButton(LeftButton); }, DiscTimeout, PressAttempts);
-    ASSERT_TRUE(seen) << "the disc never showed";
-    session_->SaveScreenshot(artifacts_ / "disc.png");
-    std::this_thread::sleep_for(200ms);
-    const Bracket released = driver.ReleaseButton(LeftButton);
-    std::this_thread::sleep_for(150ms);
-    const Bracket rightPressed = driver.PressButton(RightButton);
-    driver.ReleaseButton(RightButton);
-
-    const std::filesystem::path dataHome = configHome_.Path() / "share";
-    const auto file = WaitForMeasurements(dataHome, 1, RowTimeout);
-    ASSERT_TRUE(file) << "not one measurement in the run file below " << dataHome;
-    auto fields = file->rows.front();
+    const std::optional<Trial> trial = RunTrial();
+    ASSERT_TRUE(trial);
+    auto fields = trial->fields;
+    const Sighting& seen = trial->seen;
+    const Bracket& released = trial->released;
+    const Bracket& rightPressed = trial->rightPressed;
     EXPECT_EQ(fields["onset_source"], "presented_frame");
     for (const char* title : {"release_stamp", "second_button_stamp"}) {
         EXPECT_TRUE(StampedAsInForce(fields[title], row.responseStamps))
@@ -119,10 +144,10 @@ TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
         << fields["frame_stamp_us"];
     const double onsetMs = *stampUs / 1000.0;
     if (row.client == WaylandClient::XWayland) {
-        EXPECT_LE(onsetMs, ToMilliseconds(seen->firstHit.after));
+        EXPECT_LE(onsetMs, ToMilliseconds(seen.firstHit.after));
         return;
     }
-    EXPECT_GE(onsetMs, ToMilliseconds(seen->lastMiss.before));
+    EXPECT_GE(onsetMs, ToMilliseconds(seen.lastMiss.before));
     EXPECT_GE(*stimulusMs, ToMilliseconds(released.before - InputTimeResolution) - onsetMs);
     EXPECT_LE(*stimulusMs, ToMilliseconds(released.after + InputTimeResolution) - onsetMs);
     EXPECT_GE(*secondButtonMs,
@@ -136,8 +161,61 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "compositor_ns"},
         NestedRow{"WestonXWayland", Compositor::Weston, WaylandClient::XWayland, "input_thread"},
-        NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"}),
+        NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"},
+        NestedRow{"KWinXWayland", Compositor::KWin, WaylandClient::XWayland, "input_thread"}),
     [](const testing::TestParamInfo<NestedRow>& info) { return info.param.name; });
+
+// A compositor that never says when a frame showed (KWin 5.27 has no presentation reports).
+using CompositorWithoutReportsEndToEnd = NestedCompositorEndToEnd;
+
+// The disc's onset is the fallback's and the responses the compositor's milliseconds, fused with
+// the program's clock: the second-button time lies inside what the observer's brackets allow.
+// The timing check names the compositor and says why precise timing falls back there.
+TEST_P(CompositorWithoutReportsEndToEnd, OnsetFallsBackAndTheTimingCheckSaysWhy) {
+    const std::optional<Trial> trial = RunTrial();
+    ASSERT_TRUE(trial);
+    auto fields = trial->fields;
+    EXPECT_EQ(fields["onset_source"], "fallback");
+    for (const char* title : {"release_stamp", "second_button_stamp"}) {
+        EXPECT_TRUE(StampedAsInForce(fields[title], GetParam().responseStamps))
+            << title << ": " << fields[title];
+    }
+    const auto secondButtonMs = FieldNumber(fields["second_button_ms"]);
+    ASSERT_TRUE(secondButtonMs) << fields["second_button_ms"];
+    EXPECT_GE(*secondButtonMs, ToMilliseconds(trial->rightPressed.before - trial->released.after -
+                                              InputTimeResolution));
+    EXPECT_LE(*secondButtonMs, ToMilliseconds(trial->rightPressed.after - trial->released.before +
+                                              InputTimeResolution));
+
+    // From the experiment page back round to the last page, About, and its Check timing.
+    XDriver& driver = host_->Driver();
+    driver.TapKey("Tab", {"Control_L", "Shift_L"});
+    driver.TapKey("t", {"Alt_L"});
+    std::optional<std::string> report;
+    const bool copied = WaitFor(
+        [&] {
+            driver.TapKey("c", {"Alt_L"});
+            report = session_->ReadClipboard();
+            return report && report->starts_with("Kelvora timing check");
+        },
+        CheckTimeout, 500ms);
+    session_->SaveScreenshot(artifacts_ / "report.png");
+    ASSERT_TRUE(copied) << "no report on the clipboard";
+    for (const char* line : {"Display server: Wayland [poor]",
+                             "Wayland compositor: kwin_wayland, no presentation reports [poor]",
+                             "Precise timing: falls back: onset [caution]",
+                             "Input thread: not possible for a Wayland client [caution]"}) {
+        const std::string quantity = std::string(line).substr(0, std::string(line).find(':'));
+        EXPECT_EQ(LineOf(*report, quantity).rfind(line, 0), 0U) << *report;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, CompositorWithoutReportsEndToEnd,
+                         testing::Values(NestedRow{"KWinNative", Compositor::KWin,
+                                                   WaylandClient::Native, "server_time_fused"}),
+                         [](const testing::TestParamInfo<NestedRow>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace kelvora::e2e

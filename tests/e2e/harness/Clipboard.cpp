@@ -7,10 +7,10 @@
 
 namespace kelvora::e2e {
 
-std::optional<std::string> ReadClipboard(const std::string& displayName) {
-    const std::string command = "DISPLAY=" + displayName +
-                                " timeout 10 xclip -selection clipboard -target UTF8_STRING -o"
-                                " 2>/dev/null";
+namespace {
+
+// What a shell command prints; nothing when it fails.
+std::optional<std::string> OutputOf(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return std::nullopt;
@@ -26,6 +26,19 @@ std::optional<std::string> ReadClipboard(const std::string& displayName) {
         return std::nullopt;
     }
     return text;
+}
+
+} // namespace
+
+std::optional<std::string> ReadClipboard(const std::string& displayName) {
+    return OutputOf("DISPLAY=" + displayName +
+                    " timeout 10 xclip -selection clipboard -target UTF8_STRING -o 2>/dev/null");
+}
+
+std::optional<std::string> ReadWaylandClipboard(const std::filesystem::path& socket,
+                                                const std::filesystem::path& runtimeFolder) {
+    return OutputOf("WAYLAND_DISPLAY='" + socket.string() + "' XDG_RUNTIME_DIR='" +
+                    runtimeFolder.string() + "' timeout 10 wl-paste --no-newline 2>/dev/null");
 }
 
 } // namespace kelvora::e2e

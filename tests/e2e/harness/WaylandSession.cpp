@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Clipboard.h"
 #include "Ppm.h"
 #include "WaitFor.h"
 
@@ -83,6 +84,9 @@ WaylandSession::WaylandSession(Compositor compositor, const std::filesystem::pat
         break;
     case Compositor::Mutter:
         StartMutter(logFolder);
+        return;
+    case Compositor::KWin:
+        StartKWin(logFolder);
         return;
     }
     // setpriv hands its process to sway.
@@ -260,6 +264,62 @@ void WaylandSession::StartMutter(const std::filesystem::path& logFolder) {
     }
 }
 
+void WaylandSession::StartKWin(const std::filesystem::path& logFolder) {
+    if (host_ == nullptr) {
+        throw std::runtime_error("KWin runs nested only here");
+    }
+    // The package gives kwin_wayland a file capability, which a process without it may not
+    // take on; a copy has none.
+    const auto kwin = folder_.Path() / "kwin_wayland";
+    std::filesystem::copy_file("/usr/bin/kwin_wayland", kwin);
+    const auto ready = runtime_ / "ready";
+    socket_ = runtime_ / "wayland-0";
+    // KWin starts the session's program, its own child, once XWayland runs, with its display and
+    // authority in the environment; it ends with that program.
+    const auto session = runtime_ / "session";
+    {
+        std::ofstream file(session);
+        file << "#!/bin/sh\n"
+             << "echo \"$PPID $DISPLAY $XAUTHORITY\" > " << ready.string() << ".part && mv "
+             << ready.string() << ".part " << ready.string() << "\n"
+             << "exec sleep infinity\n";
+    }
+    std::filesystem::permissions(session, std::filesystem::perms::owner_all);
+    auto environment = BackendEnvironment();
+    // QPainter draws without the OpenGL that this machine has not.
+    environment.insert({{"XDG_RUNTIME_DIR", runtime_.string()},
+                        {"HOME", runtime_.string()},
+                        {"KWIN_COMPOSE", "Q"},
+                        {"WAYLAND_DISPLAY", ""}});
+    compositorProcess_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {"dbus-run-session", "--", kwin.string(), "--x11-display", host_->DisplayName(),
+         "--width", std::to_string(ScreenWidth), "--height", std::to_string(ScreenHeight),
+         "--socket", "wayland-0", "--xwayland", "--no-lockscreen", "--no-global-shortcuts",
+         "--no-kactivities", "--exit-with-session", session.string()},
+        environment,
+        logFolder / "kwin.log",
+        -1});
+    const bool started = WaitFor(
+        [&] {
+            if (!compositorProcess_->Running()) {
+                throw std::runtime_error("kwin_wayland ended during start-up");
+            }
+            std::istringstream names(ReadText(ready));
+            std::string authority;
+            if (!(names >> compositorPid_ >> xDisplay_) || !std::filesystem::exists(socket_)) {
+                return false;
+            }
+            if (names >> authority) {
+                xAuthority_ = authority;
+            }
+            return true;
+        },
+        StartTimeout, 50ms);
+    if (!started) {
+        throw std::runtime_error("kwin_wayland did not open its socket");
+    }
+}
+
 std::map<std::string, std::string> WaylandSession::ClientEnvironment(WaylandClient client) const {
     // A client has a runtime folder of its own and finds the socket by its full path.
     std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", clientRuntime_.string()},
@@ -274,6 +334,10 @@ std::map<std::string, std::string> WaylandSession::ClientEnvironment(WaylandClie
         }
     }
     return environment;
+}
+
+std::optional<std::string> WaylandSession::ReadClipboard() const {
+    return ReadWaylandClipboard(socket_, clientRuntime_);
 }
 
 std::optional<std::filesystem::path> WaylandSession::TakeScreenshot() {

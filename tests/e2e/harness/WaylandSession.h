@@ -17,7 +17,7 @@
 
 namespace kelvora::e2e {
 
-enum class Compositor { Weston, Sway, Mutter };
+enum class Compositor { Weston, Sway, Mutter, KWin };
 
 // How a client reaches the compositor: as a Wayland client of its own, or as an X client of the
 // compositor's XWayland server.
@@ -28,7 +28,8 @@ enum class WaylandClient { Native, XWayland };
 // started on the first X client. Weston runs as root; sway refuses root and runs as the
 // unprivileged user nobody. Mutter runs headless only, as root, with the XWayland it starts at
 // once and its own X authority, on a D-Bus session bus of its own with PipeWire beside it for its
-// screen casts. Ends the compositor (and what it started) when destroyed.
+// screen casts. KWin, which offers no presentation reports, runs nested only, as root, on a D-Bus
+// session bus of its own. Ends the compositor (and what it started) when destroyed.
 class WaylandSession {
 public:
     static constexpr int ScreenWidth = 1280;
@@ -58,6 +59,8 @@ public:
     const std::string& SessionBus() const { return bus_; }
     // The compositor's own process, which a test may stop to stall it.
     pid_t CompositorPid() const { return compositorPid_; }
+    // The clipboard's text, where the compositor lets a clipboard manager read it (sway, KWin).
+    std::optional<std::string> ReadClipboard() const;
 
     // The whole output as the compositor composes it; none when the screenshot tool fails.
     std::optional<Image> Capture();
@@ -70,6 +73,7 @@ private:
     void StartWeston(const std::filesystem::path& logFolder);
     void StartSway(const std::filesystem::path& logFolder);
     void StartMutter(const std::filesystem::path& logFolder);
+    void StartKWin(const std::filesystem::path& logFolder);
     // The backend's variables: none headless, the host's display nested.
     std::map<std::string, std::string> BackendEnvironment() const;
     std::optional<std::filesystem::path> TakeScreenshot();
