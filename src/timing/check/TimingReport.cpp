@@ -199,8 +199,11 @@ ReportLine WaylandCompositorLine(const TimingMeasurements& m) {
     std::string value = c.Name.empty() ? "name unknown" : c.Name;
     if (!c.PresentationClock) {
         return {quantity, value + ", no presentation reports", Verdict::Poor,
-                "The compositor never says when a frame showed: the disc's onset is read after "
-                "its repaint, as without frame reports."};
+                m.Session == DisplaySession::XWayland
+                    ? "The compositor never says when a frame showed: XWayland's frame times are "
+                      "its own estimates."
+                    : "The compositor never says when a frame showed: the disc's onset is read "
+                      "after its repaint, as without frame reports."};
     }
     value += ", presentation clock " + PresentationClockName(*c.PresentationClock);
     if (!PresentationClockUsable(*c.PresentationClock)) {
