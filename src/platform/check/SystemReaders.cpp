@@ -93,7 +93,8 @@ std::vector<std::string> ReadCpuGovernors(const std::filesystem::path& cpuFolder
 }
 
 DisplaySession ClassifySession(std::string_view platformName, bool waylandDisplaySet,
-                               bool xwaylandExtension, const std::vector<std::string>& outputNames) {
+                               bool xwaylandExtension,
+                               const std::vector<std::string>& outputNames) {
     if (platformName == "wayland") {
         return DisplaySession::Wayland;
     }

@@ -292,10 +292,10 @@ void WaylandSession::StartKWin(const std::filesystem::path& logFolder) {
                         {"KWIN_COMPOSE", "Q"},
                         {"WAYLAND_DISPLAY", ""}});
     compositorProcess_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"dbus-run-session", "--", kwin.string(), "--x11-display", host_->DisplayName(),
-         "--width", std::to_string(ScreenWidth), "--height", std::to_string(ScreenHeight),
-         "--socket", "wayland-0", "--xwayland", "--no-lockscreen", "--no-global-shortcuts",
-         "--no-kactivities", "--exit-with-session", session.string()},
+        {"dbus-run-session", "--", kwin.string(), "--x11-display", host_->DisplayName(), "--width",
+         std::to_string(ScreenWidth), "--height", std::to_string(ScreenHeight), "--socket",
+         "wayland-0", "--xwayland", "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+         "--exit-with-session", session.string()},
         environment,
         logFolder / "kwin.log",
         -1});

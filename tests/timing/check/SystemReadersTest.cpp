@@ -91,9 +91,9 @@ TEST(ClassifySession, FromThePlatformAndTheSession) {
         SCOPED_TRACE(row.Platform + (row.WaylandDisplay ? " with" : " without") +
                      " WAYLAND_DISPLAY, outputs " +
                      (row.Outputs.empty() ? std::string("none") : row.Outputs.front()));
-        EXPECT_EQ(ClassifySession(row.Platform, row.WaylandDisplay, row.XwaylandExtension,
-                                  row.Outputs),
-                  row.Expected);
+        EXPECT_EQ(
+            ClassifySession(row.Platform, row.WaylandDisplay, row.XwaylandExtension, row.Outputs),
+            row.Expected);
     }
 }
 
