@@ -25,8 +25,8 @@ VirtualMachineFacts ReadVirtualMachineFacts(const std::filesystem::path& cpuinfo
 // The frequency governor of every cpu<N> below the folder whose governor can be read.
 std::vector<std::string> ReadCpuGovernors(const std::filesystem::path& cpuFolder);
 
-// Under XWayland unless neither the session nor the X server says so. XWayland before 23.1 has no
-// extension of its own to show; its RandR outputs are named XWAYLAND0, XWAYLAND1 and so on.
+// XWayland when the session says so (WAYLAND_DISPLAY) or the X server does: by its extension, or,
+// before XWayland 23.1, which has none, by its RandR outputs' names (XWAYLAND0, XWAYLAND1, ...).
 DisplaySession ClassifySession(std::string_view platformName, bool waylandDisplaySet,
                                bool xwaylandExtension, const std::vector<std::string>& outputNames);
 
