@@ -36,6 +36,8 @@ struct NestedRow {
     WaylandClient client;
     // How the program stamps the button events it gets there.
     std::string responseStamps;
+    // Started through XWayland without WAYLAND_DISPLAY: only the X server tells it is XWayland.
+    bool withoutWaylandDisplay = false;
 };
 
 void PrintTo(const NestedRow& row, std::ostream* out) {
@@ -61,7 +63,7 @@ protected:
         app_ = std::make_unique<WaylandKelvoraApp>(
             *session_,
             WaylandKelvoraApp::Launch{Options().program, GetParam().client, configHome_.Path(),
-                                      artifacts_ / "kelvora.log"},
+                                      artifacts_ / "kelvora.log", GetParam().withoutWaylandDisplay},
             artifacts_ / "screen.png");
     }
 
@@ -80,6 +82,7 @@ protected:
         Sighting seen;
         Bracket released;
         Bracket rightPressed;
+        std::map<std::string, std::string> header;
         std::map<std::string, std::string> fields;
     };
     std::optional<Trial> RunTrial() {
@@ -106,7 +109,7 @@ protected:
             ADD_FAILURE() << "not one measurement in the run file below " << dataHome;
             return std::nullopt;
         }
-        return Trial{*seen, released, rightPressed, file->rows.front()};
+        return Trial{*seen, released, rightPressed, file->header, file->rows.front()};
     }
 
     std::filesystem::path artifacts_;
@@ -121,7 +124,8 @@ protected:
 // earlier than the last look at the screen without the disc, and the responses, at Weston's
 // nanosecond times of the host's events, fall inside what the observer's brackets allow. Through
 // XWayland it is XWayland's stamp of its own frame, which the compositor shows on the host
-// afterwards: no later than the first look with the disc. (sway 1.7 nested in an X server reports
+// afterwards: no later than the first look with the disc; and the run file names XWayland, also
+// where only the X server can tell. (sway 1.7 nested in an X server reports
 // each commit with the stamp of the output's next frame, so its native stamps are no onsets.)
 TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
     const NestedRow& row = GetParam();
@@ -144,6 +148,7 @@ TEST_P(NestedCompositorEndToEnd, TrialOnsetIsAPresentedFrame) {
         << fields["frame_stamp_us"];
     const double onsetMs = *stampUs / 1000.0;
     if (row.client == WaylandClient::XWayland) {
+        EXPECT_EQ(trial->header.at("display_server"), "XWayland");
         EXPECT_LE(onsetMs, ToMilliseconds(seen.firstHit.after));
         return;
     }
@@ -162,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         NestedRow{"WestonNative", Compositor::Weston, WaylandClient::Native, "compositor_ns"},
         NestedRow{"WestonXWayland", Compositor::Weston, WaylandClient::XWayland, "input_thread"},
         NestedRow{"SwayXWayland", Compositor::Sway, WaylandClient::XWayland, "input_thread"},
-        NestedRow{"KWinXWayland", Compositor::KWin, WaylandClient::XWayland, "input_thread"}),
+        NestedRow{"KWinXWayland", Compositor::KWin, WaylandClient::XWayland, "input_thread", true}),
     [](const testing::TestParamInfo<NestedRow>& info) { return info.param.name; });
 
 // A compositor that never says when a frame showed (KWin 5.27 has no presentation reports).

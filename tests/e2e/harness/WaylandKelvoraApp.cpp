@@ -93,6 +93,9 @@ WaylandKelvoraApp::WaylandKelvoraApp(WaylandSession& session, const Launch& laun
                         // Times with a point, whatever the machine's locale.
                         {"LC_ALL", "C.UTF-8"},
                         {"LANG", "C.UTF-8"}});
+    if (launch.withoutWaylandDisplay) {
+        environment["WAYLAND_DISPLAY"] = "";
+    }
     process_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{{launch.program.string()}, environment, launch.logFile, -1});
     std::optional<Image> screen;

@@ -22,6 +22,8 @@ public:
         // XDG_CONFIG_HOME of the program; its runs are saved below it.
         std::filesystem::path configHome;
         std::filesystem::path logFile;
+        // Through XWayland without WAYLAND_DISPLAY, as from a launcher that clears the environment.
+        bool withoutWaylandDisplay = false;
     };
 
     // Starts the program and waits until the screen shows its experiment screen; the last
