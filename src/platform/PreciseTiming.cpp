@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "platform/DisplayPlatform.h"
 #include "platform/FallbackPresenter.h"
 #include "timing/ArrivalCheck.h"
 #include "timing/CompositorEventStamp.h"
@@ -58,10 +59,6 @@ std::uint8_t ServerButtonNumber(Qt::MouseButton button) {
     }
 }
 
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 std::chrono::nanoseconds RealtimeNow() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -81,7 +78,7 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
     std::function<void()> roundTrip = [] {
     };
 #ifdef KELVORA_X11_PRESENT
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (OnX11Platform()) {
         roundTrip = ToolkitRoundTrip;
         if (XcbConnection connection = ConnectToDisplay()) {
             parts_.EventStamps = ServerClockMatches(connection.get(), clock_);
@@ -98,7 +95,7 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
     }
 #endif
     // The toolkit passes on the compositor's pointer times, each checked against our clock.
-    compositorStamps_ = OnWayland();
+    compositorStamps_ = OnWaylandPlatform();
     if (compositorStamps_) {
         parts_.EventStamps = true;
 #ifdef KELVORA_WAYLAND_PRESENTATION

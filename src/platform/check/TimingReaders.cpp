@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/DisplayPlatform.h"
 #include "platform/check/SystemReaders.h"
 #ifdef KELVORA_X11_PRESENT
 #include "platform/check/x11/X11Readers.h"
@@ -88,35 +89,27 @@ void ReadScreens(TimingMeasurements& m, QWindow* window, bool x11) {
                                 HasXwaylandExtension(m), outputNames);
 }
 
-bool OnX11() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 } // namespace
 
 TimingMeasurements ReadDisplayFacts(QWindow* window) {
     TimingMeasurements m;
 #ifdef KELVORA_X11_PRESENT
-    if (OnX11()) {
+    if (OnX11Platform()) {
         m.CompositorRunning = ReadCompositorRunning();
         m.XServer = ReadXServerFacts();
     }
 #endif
     // A Wayland display server is itself the compositor.
-    if (OnWayland()) {
+    if (OnWaylandPlatform()) {
         m.CompositorRunning = true;
     }
-    ReadScreens(m, window, OnX11());
+    ReadScreens(m, window, OnX11Platform());
     return m;
 }
 
 std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingParts preciseTiming) {
     std::vector<TimingReader> readers;
-    const bool x11 = OnX11();
+    const bool x11 = OnX11Platform();
 #ifdef KELVORA_X11_PRESENT
     if (x11) {
         readers.push_back({"Reading the display's frames", true,
@@ -136,7 +129,7 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
     }
 #endif
 #ifdef KELVORA_WAYLAND_PRESENTATION
-    const bool wayland = OnWayland();
+    const bool wayland = OnWaylandPlatform();
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (wayland && native != nullptr) {
         auto* display = static_cast<wl_display*>(

@@ -9,6 +9,7 @@
 
 #include <wayland-client.h>
 
+#include "platform/DisplayPlatform.h"
 #include "timing/FrameGrid.h"
 
 namespace kelvora {
@@ -32,8 +33,7 @@ QPlatformNativeInterface* NativeInterface() {
 
 std::unique_ptr<WaylandPresentationPresenter>
 WaylandPresentationPresenter::Create(const Clock& clock, StimulusSurface& surface) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-        NativeInterface() == nullptr) {
+    if (!OnWaylandPlatform() || NativeInterface() == nullptr) {
         return nullptr;
     }
     auto* display = static_cast<wl_display*>(

@@ -1,0 +1,16 @@
+#include "platform/DisplayPlatform.h"
+
+#include <QGuiApplication>
+
+namespace kelvora {
+
+bool OnX11Platform() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// "wayland" or a variant such as "wayland-egl".
+bool OnWaylandPlatform() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace kelvora

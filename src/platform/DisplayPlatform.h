@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kelvora {
+
+// Which of its display plugins the toolkit runs on; neither under offscreen or another one.
+bool OnX11Platform();
+bool OnWaylandPlatform();
+
+} // namespace kelvora
