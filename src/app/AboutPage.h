@@ -10,7 +10,7 @@ namespace kelvora {
 class TextFittedPage;
 
 // The About page: the program's text and the button that checks this computer's timing.
-class AboutPage final : public QWidget, private Ui::AboutPage {
+class AboutPage final : public QWidget {
     Q_OBJECT
 
 public:
@@ -22,6 +22,7 @@ signals:
     void CheckTimingClicked();
 
 private:
+    Ui::AboutPage ui;
     TextFittedPage* fit;
 };
 

@@ -33,28 +33,29 @@ constexpr int CopyStatusShownMs = 4000;
 DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* parent)
     : QWidget(parent), session(runSession), prompts(windowPrompts),
       copyStatusTimer(new QTimer(this)) {
-    setupUi(this);
+    ui.setupUi(this);
     // The side of the page follows the table and the buttons wherever the fitter put them.
-    connect(new TextFittedPage(
-                *this, {CopyStatusLabel, DataToolsPanel, RunsSavingStatusLabel, RunSummaryPanel}),
+    connect(new TextFittedPage(*this, {ui.CopyStatusLabel, ui.DataToolsPanel,
+                                       ui.RunsSavingStatusLabel, ui.RunSummaryPanel}),
             &TextFittedPage::Fitted, this, &DataPage::LayOut);
-    DataStringGrid->setModel(&session.TableModel());
+    ui.DataStringGrid->setModel(&session.TableModel());
     for (int column = 0; column < ResultsTable::ColumnCount; ++column) {
-        DataStringGrid->setColumnWidth(column, ResultsTable::ColumnWidths[column]);
+        ui.DataStringGrid->setColumnWidth(column, ResultsTable::ColumnWidths[column]);
     }
-    RunsSavingStatusLabel->hide();
+    ui.RunsSavingStatusLabel->hide();
     copyStatusTimer->setObjectName(QStringLiteral("CopyStatusTimer"));
     copyStatusTimer->setSingleShot(true);
     copyStatusTimer->setInterval(CopyStatusShownMs);
     connect(copyStatusTimer, &QTimer::timeout, this, [this] {
-        CopyStatusLabel->hide();
+        ui.CopyStatusLabel->hide();
         LayOut();
     });
-    connect(ClearDataTableButton, &QPushButton::clicked, &session, &RunSession::RearmRun);
-    connect(CopyDataToClipboardButton, &QPushButton::clicked, this, &DataPage::CopyDataToClipboard);
-    connect(CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
-    connect(OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
-    connect(ParticipantEdit, &QLineEdit::textChanged, this,
+    connect(ui.ClearDataTableButton, &QPushButton::clicked, &session, &RunSession::RearmRun);
+    connect(ui.CopyDataToClipboardButton, &QPushButton::clicked, this,
+            &DataPage::CopyDataToClipboard);
+    connect(ui.CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
+    connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
+    connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { session.FileChoices().Participant = text; });
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);
     connect(&session, &RunSession::RunsSavingFailed, this, &DataPage::ShowRunsSavingFailure);
@@ -62,7 +63,7 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
 }
 
 void DataPage::ApplyLayout(const ExperimentLayout& layout) {
-    DataStringGrid->resize(DataStringGrid->width(), layout.DataStringGridHeight);
+    ui.DataStringGrid->resize(ui.DataStringGrid->width(), layout.DataStringGridHeight);
     LayOut();
 }
 
@@ -81,8 +82,8 @@ void DataPage::CopyDataToClipboard() {
 }
 
 void DataPage::ShowCopyStatus(std::int32_t copiedRows) {
-    CopyStatusLabel->setText(FromUtf8(CopiedRowsSentence(copiedRows)));
-    CopyStatusLabel->show();
+    ui.CopyStatusLabel->setText(FromUtf8(CopiedRowsSentence(copiedRows)));
+    ui.CopyStatusLabel->show();
     LayOut();
     copyStatusTimer->start();
 }
@@ -114,9 +115,9 @@ void DataPage::Shown() {
     if (runSummaryShown) {
         return;
     }
-    RunStatisticsView->ShowRows(
+    ui.RunStatisticsView->ShowRows(
         BuildSummaryRows(session.Statistics(), session.DecimalSeparatorText(), MissingFigureShown));
-    RunPlotView->ShowRun(session.Statistics());
+    ui.RunPlotView->ShowRun(session.Statistics());
     runSummaryShown = true;
     // The figures' width decides whether the plot goes beside them; the scroll area takes the
     // new figures in now rather than showing them cut until a later turn of the event loop.
@@ -125,13 +126,13 @@ void DataPage::Shown() {
 }
 
 void DataPage::ShowRunsSavingFailure(const QString& reason) {
-    RunsSavingStatusLabel->setText(QStringLiteral("Results are not being saved: ") + reason);
-    RunsSavingStatusLabel->show();
+    ui.RunsSavingStatusLabel->setText(QStringLiteral("Results are not being saved: ") + reason);
+    ui.RunsSavingStatusLabel->show();
     LayOut();
 }
 
 void DataPage::HideRunsSavingStatus() {
-    RunsSavingStatusLabel->hide();
+    ui.RunsSavingStatusLabel->hide();
     LayOut();
 }
 
@@ -140,48 +141,48 @@ void DataPage::HideRunsSavingStatus() {
 // scroll when the rest of the space is too small for them. The copy's status prefers one line
 // beside its button, where it does not push the plot about.
 void DataPage::LayOut() {
-    const QRect table = DataStringGrid->geometry();
+    const QRect table = ui.DataStringGrid->geometry();
     const int left = table.right() + 1 + DataPageMargin;
     const int right = width() - DataPageMargin;
     const int width = std::max(0, right - left);
     int top = table.top();
-    DataToolsLayout->setDirection(QBoxLayout::LeftToRight);
-    if (DataToolsPanel->sizeHint().width() > width) {
-        DataToolsLayout->setDirection(QBoxLayout::TopToBottom);
+    ui.DataToolsLayout->setDirection(QBoxLayout::LeftToRight);
+    if (ui.DataToolsPanel->sizeHint().width() > width) {
+        ui.DataToolsLayout->setDirection(QBoxLayout::TopToBottom);
     }
-    const QSize tools = DataToolsPanel->sizeHint();
-    DataToolsPanel->setGeometry(left, top, std::max(tools.width(), width), tools.height());
+    const QSize tools = ui.DataToolsPanel->sizeHint();
+    ui.DataToolsPanel->setGeometry(left, top, std::max(tools.width(), width), tools.height());
     top += tools.height() + DataPageMargin;
     const auto placeStatus = [&](QLabel* status) {
         const int height = status->heightForWidth(width);
         status->setGeometry(left, top, width, height);
         top += height + DataPageMargin;
     };
-    if (!CopyStatusLabel->isHidden()) {
-        const QRect button = CopyDataToClipboardButton->geometry();
-        const QMargins margins = CopyStatusLabel->contentsMargins();
+    if (!ui.CopyStatusLabel->isHidden()) {
+        const QRect button = ui.CopyDataToClipboardButton->geometry();
+        const QMargins margins = ui.CopyStatusLabel->contentsMargins();
         const int oneLine =
-            CopyStatusLabel->fontMetrics().horizontalAdvance(CopyStatusLabel->text()) +
+            ui.CopyStatusLabel->fontMetrics().horizontalAdvance(ui.CopyStatusLabel->text()) +
             margins.left() + margins.right() + 1;
         const int besideButton = button.right() + 1 + CopyStatusGap;
         if (besideButton + oneLine <= right &&
-            CopyStatusLabel->heightForWidth(oneLine) <= button.height()) {
-            CopyStatusLabel->setGeometry(besideButton, button.top(), oneLine, button.height());
+            ui.CopyStatusLabel->heightForWidth(oneLine) <= button.height()) {
+            ui.CopyStatusLabel->setGeometry(besideButton, button.top(), oneLine, button.height());
         } else {
-            placeStatus(CopyStatusLabel);
+            placeStatus(ui.CopyStatusLabel);
         }
     }
-    if (!RunsSavingStatusLabel->isHidden()) {
-        placeStatus(RunsSavingStatusLabel);
+    if (!ui.RunsSavingStatusLabel->isHidden()) {
+        placeStatus(ui.RunsSavingStatusLabel);
     }
-    RunSummaryPanel->setGeometry(left, top, width, std::max(0, table.bottom() + 1 - top));
+    ui.RunSummaryPanel->setGeometry(left, top, width, std::max(0, table.bottom() + 1 - top));
     // Side by side once the width holds the figures and the smallest plot, so that a wide page
     // gives the plot its whole height.
-    RunSummaryLayout->setDirection(QBoxLayout::LeftToRight);
-    const int sideBySide = RunSummaryLayout->minimumSize().width() +
-                           RunSummaryPanel->verticalScrollBar()->sizeHint().width();
+    ui.RunSummaryLayout->setDirection(QBoxLayout::LeftToRight);
+    const int sideBySide = ui.RunSummaryLayout->minimumSize().width() +
+                           ui.RunSummaryPanel->verticalScrollBar()->sizeHint().width();
     if (width < sideBySide) {
-        RunSummaryLayout->setDirection(QBoxLayout::TopToBottom);
+        ui.RunSummaryLayout->setDirection(QBoxLayout::TopToBottom);
     }
 }
 

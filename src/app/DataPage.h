@@ -17,13 +17,13 @@ class RunSession;
 
 // The Data page: the run's table, its copy to the clipboard, the figures and the plot of the run,
 // the participant label and the runs folder.
-class DataPage final : public QWidget, private Ui::DataPage {
+class DataPage final : public QWidget {
     Q_OBJECT
 
 public:
     DataPage(RunSession& session, Prompts& prompts, QWidget* parent = nullptr);
 
-    Place TablePlace() const { return {DataStringGrid->x(), DataStringGrid->y()}; }
+    Place TablePlace() const { return {ui.DataStringGrid->x(), ui.DataStringGrid->y()}; }
     void ApplyLayout(const ExperimentLayout& layout);
     // The page is shown: the figures and the plot catch up with the run.
     void Shown();
@@ -32,6 +32,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Ui::DataPage ui;
     void CopyDataToClipboard();
     void CopySummary();
     void OpenRunsFolder();

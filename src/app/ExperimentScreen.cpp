@@ -32,16 +32,16 @@ bool IsPress(const QEvent* event) {
 
 ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSource, QWidget* parent)
     : QWidget(parent), session(runSession), clock(timeSource) {
-    setupUi(this);
-    instructionsCaption.emplace(*InstructionsLabel);
-    CircleImage->hide();
-    QFont instructionsFont = InstructionsLabel->font();
+    ui.setupUi(this);
+    instructionsCaption.emplace(*ui.InstructionsLabel);
+    ui.CircleImage->hide();
+    QFont instructionsFont = ui.InstructionsLabel->font();
     instructionsFont.setPointSize(InstructionsPointSize);
-    InstructionsLabel->setFont(instructionsFont);
+    ui.InstructionsLabel->setFont(instructionsFont);
     // The panel and the label pass no press on to their parent; they report it here.
-    BackgroundBlackPanel->installEventFilter(this);
-    InstructionsLabel->installEventFilter(this);
-    for (ImageControl* image : {CircleImage, FixationPointImage}) {
+    ui.BackgroundBlackPanel->installEventFilter(this);
+    ui.InstructionsLabel->installEventFilter(this);
+    for (ImageControl* image : {ui.CircleImage, ui.FixationPointImage}) {
         connect(image, &ImageControl::MouseDown, this,
                 [this](Qt::MouseButton button) { ButtonDown(MouseButtonFromQt(button)); });
         connect(image, &ImageControl::MouseUp, this,
@@ -57,23 +57,23 @@ ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSour
                                       }};
     };
     leftVirtualButton =
-        std::make_unique<VirtualButton>(MouseButton::Left, hooks(LeftButtonRoundImage));
+        std::make_unique<VirtualButton>(MouseButton::Left, hooks(ui.LeftButtonRoundImage));
     rightVirtualButton =
-        std::make_unique<VirtualButton>(MouseButton::Right, hooks(RightButtonRoundImage));
+        std::make_unique<VirtualButton>(MouseButton::Right, hooks(ui.RightButtonRoundImage));
     // Whatever real button pressed it, a virtual button sends its own.
-    connect(LeftButtonRoundImage, &ImageControl::MouseDown, this,
+    connect(ui.LeftButtonRoundImage, &ImageControl::MouseDown, this,
             [this] { leftVirtualButton->Press(); });
-    connect(LeftButtonRoundImage, &ImageControl::MouseUp, this,
+    connect(ui.LeftButtonRoundImage, &ImageControl::MouseUp, this,
             [this] { leftVirtualButton->Release(); });
-    connect(RightButtonRoundImage, &ImageControl::MouseDown, this,
+    connect(ui.RightButtonRoundImage, &ImageControl::MouseDown, this,
             [this] { rightVirtualButton->Press(); });
-    connect(RightButtonRoundImage, &ImageControl::MouseUp, this,
+    connect(ui.RightButtonRoundImage, &ImageControl::MouseUp, this,
             [this] { rightVirtualButton->Release(); });
 
     connect(&session, &RunSession::CaptionChanged, this,
             [this](const QString& caption) { instructionsCaption->SetText(caption); });
     connect(&session, &RunSession::RepaintRequested, this, &ExperimentScreen::RepaintInstructions);
-    connect(&session, &RunSession::CircleVisibilityChanged, CircleImage, &QWidget::setVisible);
+    connect(&session, &RunSession::CircleVisibilityChanged, ui.CircleImage, &QWidget::setVisible);
 }
 
 ExperimentScreen::~ExperimentScreen() = default;
@@ -101,16 +101,16 @@ void ExperimentScreen::ShowStartCaption() {
 }
 
 void ExperimentScreen::ShowInstructions(bool shown) {
-    InstructionsLabel->setVisible(shown);
+    ui.InstructionsLabel->setVisible(shown);
 }
 
 void ExperimentScreen::ShowFixationPoint(bool shown) {
-    FixationPointImage->setVisible(shown);
+    ui.FixationPointImage->setVisible(shown);
 }
 
 void ExperimentScreen::ShowVirtualButtons(bool shown) {
-    RightButtonRoundImage->setVisible(shown);
-    LeftButtonRoundImage->setVisible(shown);
+    ui.RightButtonRoundImage->setVisible(shown);
+    ui.LeftButtonRoundImage->setVisible(shown);
 }
 
 void ExperimentScreen::SetStimulusColor(std::int32_t color) {
@@ -119,17 +119,17 @@ void ExperimentScreen::SetStimulusColor(std::int32_t color) {
         return;
     }
     RedrawCircle(pictures->CircleBitmap, color);
-    CircleImage->SetPicture(pictures->CircleBitmap);
+    ui.CircleImage->SetPicture(pictures->CircleBitmap);
 }
 
 void ExperimentScreen::DrawPictures(std::int32_t color) {
     pictures = DrawStimulusImages(color, QSize(ButtonWidth, ButtonHeight),
                                   QSize(PressedButtonWidth, PressedButtonHeight));
-    CircleImage->resize(pictures->CircleBitmap.size());
-    CircleImage->SetPicture(pictures->CircleBitmap);
-    FixationPointImage->resize(pictures->FixationPointBitmap.size());
-    FixationPointImage->SetPicture(pictures->FixationPointBitmap);
-    for (ImageControl* button : {RightButtonRoundImage, LeftButtonRoundImage}) {
+    ui.CircleImage->resize(pictures->CircleBitmap.size());
+    ui.CircleImage->SetPicture(pictures->CircleBitmap);
+    ui.FixationPointImage->resize(pictures->FixationPointBitmap.size());
+    ui.FixationPointImage->SetPicture(pictures->FixationPointBitmap);
+    for (ImageControl* button : {ui.RightButtonRoundImage, ui.LeftButtonRoundImage}) {
         button->resize(ButtonWidth, ButtonHeight);
         button->SetPicture(pictures->ButtonBitmap);
     }
@@ -153,25 +153,25 @@ LayoutInput ExperimentScreen::LayoutInputFor(std::int32_t windowWidth,
     return {
         .WindowWidth = windowWidth,
         .WindowHeight = windowHeight,
-        .FixationPoint = ExtentOf(FixationPointImage),
-        .Circle = ExtentOf(CircleImage),
-        .LeftButton = ExtentOf(LeftButtonRoundImage),
-        .RightButton = ExtentOf(RightButtonRoundImage),
+        .FixationPoint = ExtentOf(ui.FixationPointImage),
+        .Circle = ExtentOf(ui.CircleImage),
+        .LeftButton = ExtentOf(ui.LeftButtonRoundImage),
+        .RightButton = ExtentOf(ui.RightButtonRoundImage),
         .DataStringGrid = {},
     };
 }
 
 void ExperimentScreen::ApplyLayout(const ExperimentLayout& layout) {
-    FixationPointImage->move(layout.FixationPoint.Left, layout.FixationPoint.Top);
-    CircleImage->move(layout.Circle.Left, layout.Circle.Top);
-    LeftButtonRoundImage->move(layout.LeftButton.Left, layout.LeftButton.Top);
-    RightButtonRoundImage->move(layout.RightButton.Left, layout.RightButton.Top);
+    ui.FixationPointImage->move(layout.FixationPoint.Left, layout.FixationPoint.Top);
+    ui.CircleImage->move(layout.Circle.Left, layout.Circle.Top);
+    ui.LeftButtonRoundImage->move(layout.LeftButton.Left, layout.LeftButton.Top);
+    ui.RightButtonRoundImage->move(layout.RightButton.Left, layout.RightButton.Top);
     leftVirtualButton->SetCenter(layout.LeftButtonCenter);
     rightVirtualButton->SetCenter(layout.RightButtonCenter);
 }
 
 void ExperimentScreen::RepaintInstructions() {
-    InstructionsLabel->repaint();
+    ui.InstructionsLabel->repaint();
 }
 
 PreciseTimingParts ExperimentScreen::SetPreciseTiming(bool on) {
@@ -208,14 +208,16 @@ StimulusSurface ExperimentScreen::Surface() {
     return {
         .RenderStimulusFrame =
             [this](QPoint& nativeTopLeft) {
-                return RenderStimulusFrame(*BackgroundBlackPanel, *CircleImage, nativeTopLeft);
+                return RenderStimulusFrame(*ui.BackgroundBlackPanel, *ui.CircleImage,
+                                           nativeTopLeft);
             },
         .ShowStimulusNow =
             [this] {
-                CircleImage->setVisible(true);
-                CircleImage->repaint();
+                ui.CircleImage->setVisible(true);
+                ui.CircleImage->repaint();
             },
-        .RepaintStimulusArea = [this] { BackgroundBlackPanel->update(CircleImage->geometry()); },
+        .RepaintStimulusArea =
+            [this] { ui.BackgroundBlackPanel->update(ui.CircleImage->geometry()); },
         .NativeWindow = [this] { return static_cast<std::uint32_t>(window()->winId()); },
         .TopLevelWindow = [this] { return window()->windowHandle(); },
         .Presented =

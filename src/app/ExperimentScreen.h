@@ -26,7 +26,7 @@ struct StimulusSurface;
 // The experiment page: the black panel with the instructions, the stimulus circle, the fixation
 // point and the virtual buttons. Every press and release meant for the trial engine passes
 // through ButtonDown and ButtonUp, stamped there when precise timing is on.
-class ExperimentScreen final : public QWidget, private Ui::ExperimentScreen {
+class ExperimentScreen final : public QWidget {
     Q_OBJECT
 
 public:
@@ -37,8 +37,8 @@ public:
     void ButtonUp(MouseButton button);
 
     void ShowStartCaption();
-    bool InstructionsShown() const { return !InstructionsLabel->isHidden(); }
-    bool FixationPointShown() const { return !FixationPointImage->isHidden(); }
+    bool InstructionsShown() const { return !ui.InstructionsLabel->isHidden(); }
+    bool FixationPointShown() const { return !ui.FixationPointImage->isHidden(); }
     void ShowInstructions(bool shown);
     void ShowFixationPoint(bool shown);
     void ShowVirtualButtons(bool shown);
@@ -65,6 +65,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Ui::ExperimentScreen ui;
     void DrawPictures(std::int32_t color);
     void ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face);
     StimulusSurface Surface();

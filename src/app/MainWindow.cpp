@@ -28,21 +28,21 @@ MainWindow::MainWindow(Prompts& windowPrompts, QWidget* parent)
 MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* parent)
     : QMainWindow(parent), prompts(windowPrompts), iniFilePath(LocateSettings().IniFilePath),
       session(new RunSession(clock, this)) {
-    setupUi(this);
+    ui.setupUi(this);
     screen = new ExperimentScreen(*session, clock);
     dataPage = new DataPage(*session, prompts);
     optionsPage = new OptionsPage(*session, prompts, iniFilePath);
     aboutPage = new AboutPage(iniFilePath);
     for (QWidget* page : {static_cast<QWidget*>(screen), static_cast<QWidget*>(dataPage),
                           static_cast<QWidget*>(optionsPage), static_cast<QWidget*>(aboutPage)}) {
-        PageControl1->addTab(page, page->windowTitle());
+        ui.PageControl1->addTab(page, page->windowTitle());
     }
-    PageControl1->setCurrentWidget(screen);
+    ui.PageControl1->setCurrentWidget(screen);
     // A press that a control of the Data, Options or About page leaves unhandled would otherwise
     // bubble up to the window's own mouse handlers and reach the trial engine.
-    PageControl1->setAttribute(Qt::WA_NoMousePropagation);
+    ui.PageControl1->setAttribute(Qt::WA_NoMousePropagation);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageChanged);
+    connect(ui.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageChanged);
     connect(session, &RunSession::PageRequested, this, &MainWindow::ShowPage);
     connect(optionsPage, &OptionsPage::InstructionsChosen, screen,
             &ExperimentScreen::ShowInstructions);
@@ -78,7 +78,7 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
 
 MainWindow::~MainWindow() {
     // The pages go before the session they show, which is the window's first child.
-    delete PageControl1;
+    delete ui.PageControl1;
 }
 
 void MainWindow::ShowCentredMaximised() {
@@ -146,9 +146,9 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void MainWindow::PageChanged() {
     FitPageControlToWindowState();
-    QWidget* page = PageControl1->currentWidget();
+    QWidget* page = ui.PageControl1->currentWidget();
     if (page == optionsPage) {
-        optionsPage->Shown(*PageControl1, screen->InstructionsShown(),
+        optionsPage->Shown(*ui.PageControl1, screen->InstructionsShown(),
                            screen->FixationPointShown());
     } else if (page == dataPage) {
         dataPage->Shown();
@@ -156,8 +156,8 @@ void MainWindow::PageChanged() {
 }
 
 void MainWindow::ShowPage(Page page) {
-    PageControl1->setCurrentWidget(page == Page::Data ? static_cast<QWidget*>(dataPage)
-                                                      : static_cast<QWidget*>(screen));
+    ui.PageControl1->setCurrentWidget(page == Page::Data ? static_cast<QWidget*>(dataPage)
+                                                         : static_cast<QWidget*>(screen));
 }
 
 void MainWindow::ToggleFullScreen() {
@@ -168,10 +168,10 @@ void MainWindow::ToggleFullScreen() {
 void MainWindow::FitPageControlToWindowState() {
     const bool fullScreen = isFullScreen();
     leaveFullScreenShortcut->setEnabled(fullScreen);
-    const bool experimentOnly = fullScreen && PageControl1->currentWidget() == screen;
+    const bool experimentOnly = fullScreen && ui.PageControl1->currentWidget() == screen;
     // Without its tab strip and frame the black panel covers the whole screen.
-    PageControl1->tabBar()->setVisible(!experimentOnly);
-    PageControl1->setDocumentMode(experimentOnly);
+    ui.PageControl1->tabBar()->setVisible(!experimentOnly);
+    ui.PageControl1->setDocumentMode(experimentOnly);
 }
 
 void MainWindow::ChoosePreciseTiming(bool on) {
@@ -182,12 +182,12 @@ void MainWindow::ChoosePreciseTiming(bool on) {
 
 void MainWindow::CheckTiming() {
     const std::vector<TimingReader> readers = TimingCheckReaders();
-    QWidget* page = PageControl1->currentWidget();
+    QWidget* page = ui.PageControl1->currentWidget();
     // The check reads the frames of the screen the experiment shows on.
-    PageControl1->setCurrentWidget(screen);
+    ui.PageControl1->setCurrentWidget(screen);
     const std::optional<TimingMeasurements> measurements =
         RunTimingCheckWithProgress(this, readers);
-    PageControl1->setCurrentWidget(page);
+    ui.PageControl1->setCurrentWidget(page);
     if (!measurements) {
         return;
     }

@@ -24,7 +24,7 @@ class RunSession;
 
 // The program's one window: the tabs of the pages, full screen, the question before a close that
 // would lose results, and the locale. The run itself lives in the session.
-class MainWindow final : public QMainWindow, private Ui::MainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -53,6 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    Ui::MainWindow ui;
     void PageChanged();
     void ShowPage(Page page);
     void ToggleFullScreen();

@@ -52,33 +52,34 @@ OptionsPage::OptionsPage(RunSession& runSession, Prompts& windowPrompts, QString
                          QWidget* parent)
     : QWidget(parent), session(runSession), prompts(windowPrompts),
       iniFilePath(std::move(settingsPath)) {
-    setupUi(this);
+    ui.setupUi(this);
     new TextFittedPage(*this);
     // A form description cannot carry the lone carriage return of this hint.
-    StimulurSLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
-    RunsFolderEdit->setPlaceholderText(DefaultRunsFolder());
+    ui.StimulurSLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
+    ui.RunsFolderEdit->setPlaceholderText(DefaultRunsFolder());
     for (const auto& [edit, control] : EditControls) {
-        (this->*control)->installEventFilter(this);
+        (ui.*control)->installEventFilter(this);
     }
-    connect(ShowInstructionsCheckBox, &QCheckBox::toggled, this, &OptionsPage::InstructionsChosen);
-    connect(ShowFixationPointCheckBox, &QCheckBox::toggled, this,
+    connect(ui.ShowInstructionsCheckBox, &QCheckBox::toggled, this,
+            &OptionsPage::InstructionsChosen);
+    connect(ui.ShowFixationPointCheckBox, &QCheckBox::toggled, this,
             &OptionsPage::FixationPointChosen);
-    connect(ShowVirtualMouseButtonsCheckBox, &QCheckBox::toggled, this,
+    connect(ui.ShowVirtualMouseButtonsCheckBox, &QCheckBox::toggled, this,
             &OptionsPage::VirtualButtonsChosen);
-    connect(StimulurSLHColorPicker, &SLHColorPicker::Changed, this, [this] {
-        session.FileChoices().StimulusColor = StimulurSLHColorPicker->SelectedColor();
-        emit StimulusColorChosen(StimulurSLHColorPicker->SelectedColor());
+    connect(ui.StimulurSLHColorPicker, &SLHColorPicker::Changed, this, [this] {
+        session.FileChoices().StimulusColor = ui.StimulurSLHColorPicker->SelectedColor();
+        emit StimulusColorChosen(ui.StimulurSLHColorPicker->SelectedColor());
     });
-    connect(PreciseTimingCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+    connect(ui.PreciseTimingCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         session.FileChoices().PreciseTiming = on;
         emit PreciseTimingChosen(on);
     });
-    connect(AutoViewDataTableCheckBox, &QCheckBox::toggled, &session,
+    connect(ui.AutoViewDataTableCheckBox, &QCheckBox::toggled, &session,
             &RunSession::SetAutoViewDataTable);
-    connect(SaveRunsCheckBox, &QCheckBox::toggled, this,
+    connect(ui.SaveRunsCheckBox, &QCheckBox::toggled, this,
             [this](bool on) { session.FileChoices().SaveRuns = on; });
-    connect(RunsFolderEdit, &QLineEdit::textChanged, this, &OptionsPage::RunsFolderEdited);
-    connect(RunsFolderButton, &QPushButton::clicked, this, &OptionsPage::ChooseRunsFolder);
+    connect(ui.RunsFolderEdit, &QLineEdit::textChanged, this, &OptionsPage::RunsFolderEdited);
+    connect(ui.RunsFolderButton, &QPushButton::clicked, this, &OptionsPage::ChooseRunsFolder);
 }
 
 void OptionsPage::LoadSettings() {
@@ -86,31 +87,31 @@ void OptionsPage::LoadSettings() {
         kelvora::LoadSettings(IniFile::Open(ToFilesystemPath(iniFilePath)));
     session.Settings() = loaded.Values;
     {
-        const QSignalBlocker instructions(ShowInstructionsCheckBox);
-        const QSignalBlocker fixationPoint(ShowFixationPointCheckBox);
-        const QSignalBlocker virtualButtons(ShowVirtualMouseButtonsCheckBox);
-        const QSignalBlocker color(StimulurSLHColorPicker);
-        const QSignalBlocker precise(PreciseTimingCheckBox);
-        const QSignalBlocker autoView(AutoViewDataTableCheckBox);
-        const QSignalBlocker saveRuns(SaveRunsCheckBox);
-        ShowInstructionsCheckBox->setChecked(loaded.Switches.ShowInstructions);
-        ShowFixationPointCheckBox->setChecked(loaded.Switches.ShowFixationPoint);
-        AutoViewDataTableCheckBox->setChecked(loaded.Switches.AutoViewDataTable);
-        ShowVirtualMouseButtonsCheckBox->setChecked(loaded.Switches.ShowVirtualMouseButtons);
-        SaveRunsCheckBox->setChecked(loaded.Switches.SaveRuns);
-        PreciseTimingCheckBox->setChecked(loaded.Switches.PreciseTiming);
-        StimulurSLHColorPicker->SetSelectedColor(loaded.StimulusColor);
+        const QSignalBlocker instructions(ui.ShowInstructionsCheckBox);
+        const QSignalBlocker fixationPoint(ui.ShowFixationPointCheckBox);
+        const QSignalBlocker virtualButtons(ui.ShowVirtualMouseButtonsCheckBox);
+        const QSignalBlocker color(ui.StimulurSLHColorPicker);
+        const QSignalBlocker precise(ui.PreciseTimingCheckBox);
+        const QSignalBlocker autoView(ui.AutoViewDataTableCheckBox);
+        const QSignalBlocker saveRuns(ui.SaveRunsCheckBox);
+        ui.ShowInstructionsCheckBox->setChecked(loaded.Switches.ShowInstructions);
+        ui.ShowFixationPointCheckBox->setChecked(loaded.Switches.ShowFixationPoint);
+        ui.AutoViewDataTableCheckBox->setChecked(loaded.Switches.AutoViewDataTable);
+        ui.ShowVirtualMouseButtonsCheckBox->setChecked(loaded.Switches.ShowVirtualMouseButtons);
+        ui.SaveRunsCheckBox->setChecked(loaded.Switches.SaveRuns);
+        ui.PreciseTimingCheckBox->setChecked(loaded.Switches.PreciseTiming);
+        ui.StimulurSLHColorPicker->SetSelectedColor(loaded.StimulusColor);
     }
-    RunsFolderEdit->setText(FromUtf8(loaded.RunsFolder));
+    ui.RunsFolderEdit->setText(FromUtf8(loaded.RunsFolder));
     RunsFolderEdited();
-    session.SetAutoViewDataTable(AutoViewDataTableCheckBox->isChecked());
+    session.SetAutoViewDataTable(ui.AutoViewDataTableCheckBox->isChecked());
     RunFileChoices& choices = session.FileChoices();
-    choices.SaveRuns = SaveRunsCheckBox->isChecked();
-    choices.StimulusColor = StimulurSLHColorPicker->SelectedColor();
-    choices.PreciseTiming = PreciseTimingCheckBox->isChecked();
-    emit InstructionsChosen(ShowInstructionsCheckBox->isChecked());
-    emit FixationPointChosen(ShowFixationPointCheckBox->isChecked());
-    emit VirtualButtonsChosen(ShowVirtualMouseButtonsCheckBox->isChecked());
+    choices.SaveRuns = ui.SaveRunsCheckBox->isChecked();
+    choices.StimulusColor = ui.StimulurSLHColorPicker->SelectedColor();
+    choices.PreciseTiming = ui.PreciseTimingCheckBox->isChecked();
+    emit InstructionsChosen(ui.ShowInstructionsCheckBox->isChecked());
+    emit FixationPointChosen(ui.ShowFixationPointCheckBox->isChecked());
+    emit VirtualButtonsChosen(ui.ShowVirtualMouseButtonsCheckBox->isChecked());
     emit StimulusColorChosen(choices.StimulusColor);
     emit PreciseTimingChosen(choices.PreciseTiming);
 }
@@ -119,16 +120,17 @@ void OptionsPage::SaveSettings() {
     // The window may close while a refusal's message is still open.
     RestoreRefusedValue();
     const SettingsSwitches switches{
-        .ShowInstructions = ShowInstructionsCheckBox->isChecked(),
-        .ShowFixationPoint = ShowFixationPointCheckBox->isChecked(),
-        .AutoViewDataTable = AutoViewDataTableCheckBox->isChecked(),
-        .ShowVirtualMouseButtons = ShowVirtualMouseButtonsCheckBox->isChecked(),
-        .SaveRuns = SaveRunsCheckBox->isChecked(),
-        .PreciseTiming = PreciseTimingCheckBox->isChecked(),
+        .ShowInstructions = ui.ShowInstructionsCheckBox->isChecked(),
+        .ShowFixationPoint = ui.ShowFixationPointCheckBox->isChecked(),
+        .AutoViewDataTable = ui.AutoViewDataTableCheckBox->isChecked(),
+        .ShowVirtualMouseButtons = ui.ShowVirtualMouseButtonsCheckBox->isChecked(),
+        .SaveRuns = ui.SaveRunsCheckBox->isChecked(),
+        .PreciseTiming = ui.PreciseTimingCheckBox->isChecked(),
     };
     // A save that cannot write keeps the old file whole and must not keep the window open.
     kelvora::SaveSettings(ToFilesystemPath(iniFilePath), session.Settings(), switches,
-                          StimulurSLHColorPicker->SelectedColor(), Utf8(RunsFolderEdit->text()));
+                          ui.StimulurSLHColorPicker->SelectedColor(),
+                          Utf8(ui.RunsFolderEdit->text()));
 }
 
 void OptionsPage::Shown(QWidget& tabs, bool instructionsShown, bool fixationPointShown) {
@@ -139,39 +141,40 @@ void OptionsPage::Shown(QWidget& tabs, bool instructionsShown, bool fixationPoin
     if (isAncestorOf(focusWidget())) {
         tabs.setFocus(Qt::OtherFocusReason);
     }
-    ShowInstructionsCheckBox->setChecked(instructionsShown);
-    ShowFixationPointCheckBox->setChecked(fixationPointShown);
+    ui.ShowInstructionsCheckBox->setChecked(instructionsShown);
+    ui.ShowFixationPointCheckBox->setChecked(fixationPointShown);
     const SettingsValues& settings = session.Settings();
     previousValues = settings;
-    NumberOfMeasurementsEdit->setText(NumberQText(settings.NumberOfMeasurements));
-    DelayForStimulusShowupStartEdit->setText(NumberQText(settings.DelayForStimulusShowupStart));
-    DelayForStimulusShowupEndEdit->setText(NumberQText(settings.DelayForStimulusShowupEnd));
+    ui.NumberOfMeasurementsEdit->setText(NumberQText(settings.NumberOfMeasurements));
+    ui.DelayForStimulusShowupStartEdit->setText(NumberQText(settings.DelayForStimulusShowupStart));
+    ui.DelayForStimulusShowupEndEdit->setText(NumberQText(settings.DelayForStimulusShowupEnd));
     exitHandlersAttached = true;
 }
 
 void OptionsPage::ShowPreciseTimingStatus(bool on, const PreciseTimingParts& parts) {
-    PreciseTimingStatusLabel->setText(QString::fromStdString(PreciseTimingStatusText(on, parts)));
+    ui.PreciseTimingStatusLabel->setText(
+        QString::fromStdString(PreciseTimingStatusText(on, parts)));
 }
 
 void OptionsPage::RunsFolderEdited() {
-    session.FileChoices().Folder = RunsFolderInForce(RunsFolderEdit->text());
+    session.FileChoices().Folder = RunsFolderInForce(ui.RunsFolderEdit->text());
 }
 
 void OptionsPage::ChooseRunsFolder() {
     const QString chosen =
-        prompts.ChooseFolder(window(), RunsFolderLabel->text(), session.FileChoices().Folder);
+        prompts.ChooseFolder(window(), ui.RunsFolderLabel->text(), session.FileChoices().Folder);
     if (!chosen.isEmpty()) {
-        RunsFolderEdit->setText(QDir::toNativeSeparators(chosen));
+        ui.RunsFolderEdit->setText(QDir::toNativeSeparators(chosen));
     }
 }
 
 QLineEdit* OptionsPage::EditControl(OptionsEdit edit) const {
-    return this->*EditControls[static_cast<std::size_t>(edit)].second;
+    return ui.*EditControls[static_cast<std::size_t>(edit)].second;
 }
 
 std::optional<OptionsEdit> OptionsPage::EditOf(const QObject* watched) const {
     for (const auto& [edit, control] : EditControls) {
-        if (this->*control == watched) {
+        if (ui.*control == watched) {
             return edit;
         }
     }

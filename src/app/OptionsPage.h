@@ -18,7 +18,7 @@ class RunSession;
 
 // The Options page and the settings file behind it: loads the file into the page and the
 // session, checks each numeric edit as it is left, and saves what is in force.
-class OptionsPage final : public QWidget, private Ui::OptionsPage {
+class OptionsPage final : public QWidget {
     Q_OBJECT
 
 public:
@@ -43,6 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Ui::OptionsPage ui;
     QLineEdit* EditControl(OptionsEdit edit) const;
     std::optional<OptionsEdit> EditOf(const QObject* watched) const;
     bool EditEvent(OptionsEdit edit, QEvent* event);
