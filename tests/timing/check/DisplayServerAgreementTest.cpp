@@ -13,7 +13,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using Q = ReportQuantity;
 
 constexpr std::uint32_t MonotonicRaw = CLOCK_MONOTONIC_RAW;
 const InputThreadPriority RealtimeThread{ThreadScheduling::Realtime, 10, false};

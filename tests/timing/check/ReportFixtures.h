@@ -49,6 +49,8 @@ inline TimingMeasurements LabMeasurements() {
     return m;
 }
 
+using Q = ReportQuantity;
+
 inline const ReportLine* FindLine(const TimingReport& report, ReportQuantity quantity) {
     const auto line =
         std::find_if(report.Lines.begin(), report.Lines.end(),
