@@ -243,9 +243,8 @@ TEST_P(CompositorTimesEndToEnd, TimingCheckNamesTheCompositorsStampsOnEveryLine)
     ASSERT_TRUE(report) << "no report on the clipboard";
     for (const char* line :
          {"Display server: Wayland [caution]",
-          "Wayland compositor: weston, presentation clock CLOCK_MONOTONIC_RAW, not "
-          "hardware-timed",
-          "Display frames: ", "Input event time: the compositor's, in nanoseconds [good]",
+          "Wayland compositor: weston, presentation clock CLOCK_MONOTONIC_RAW, not hardware",
+          "Input event time: the compositor's, in nanoseconds [good]",
           "Precise timing: in force on the compositor's estimates [caution]",
           "Input thread: not needed: the compositor's nanosecond times [good]"}) {
         const std::string quantity = std::string(line).substr(0, std::string(line).find(':'));

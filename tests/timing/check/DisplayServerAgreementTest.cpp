@@ -55,101 +55,110 @@ TimingMeasurements WaylandClient(WaylandCompositorFacts compositor, PreciseTimin
     return m;
 }
 
+// What one line of the report must say: its value contains Value, its meaning Meaning.
+struct Expected {
+    ReportQuantity Quantity;
+    std::string Value;
+    Verdict Judgement;
+    std::string Meaning;
+};
+
 struct Situation {
     std::string Name;
     std::function<TimingMeasurements()> Measure;
-    // The start of each line, up to and with its verdict.
-    std::vector<std::string> Lines;
+    std::vector<Expected> Lines;
 };
 
 void PrintTo(const Situation& situation, std::ostream* out) {
     *out << situation.Name;
 }
 
+constexpr Verdict Good = Verdict::Good;
+constexpr Verdict Caution = Verdict::Caution;
+constexpr Verdict Poor = Verdict::Poor;
+constexpr Verdict Unmeasured = Verdict::NotMeasured;
+
+const std::string ServerMonotonic =
+    "server time is the monotonic clock in ms, offset +0.15 ms (\u00b10.65 ms)";
+const std::string LabFrames =
+    "8.33 ms (120.0 Hz), SD 0.05 ms over 150 frames; screen claims 120.0 Hz";
+const std::string TimerFrames =
+    "16.67 ms (60.0 Hz), SD 0.30 ms over 150 frames; screen claims 60.0 Hz";
+
 const std::vector<Situation>& Situations() {
     static const std::vector<Situation> situations = {
         {"LabXorg",
          LabMeasurements,
-         {"Display frames: 8.33 ms (120.0 Hz), SD 0.05 ms over 150 frames; screen claims 120.0 Hz "
-          "[good]",
-          "Display server: X11 [good]",
-          "Input event time: server time is the monotonic clock in ms, offset +0.15 ms (\u00b10.65 "
-          "ms) [good]",
-          "Precise timing: fully in force [good] Onsets come from the display's frames and "
-          "presses from the server's stamps.",
-          "Input thread: in force, realtime priority 20 through RealtimeKit [good]"}},
+         {{Q::DisplayFrames, LabFrames, Good, ""},
+          {Q::DisplayServer, "X11", Good, ""},
+          {Q::InputEventTime, ServerMonotonic, Good, ""},
+          {Q::PreciseTiming, "fully in force", Good,
+           "Onsets come from the display's frames and presses from the server's stamps."},
+          {Q::InputThread, "in force, realtime priority 20 through RealtimeKit", Good, ""}}},
         {"Xvfb",
          [] {
              XServerFacts xvfb = Xvfb;
              xvfb.GraphicsDrivers = 0;
              return ThroughXServer(xvfb, DisplaySession::X11);
          },
-         {"Display frames: 16.67 ms (60.0 Hz), SD 0.30 ms over 150 frames; screen claims 60.0 Hz "
-          "(the server's timer) [not measured]",
-          "X server: Xvfb or another virtual X server (The X.Org Foundation) [poor]",
-          "Input event time: server time is the monotonic clock in ms, offset +0.15 ms (\u00b10.65 "
-          "ms) [good]",
-          "Precise timing: in force on the server's timer [caution] Onsets come from the frames "
-          "the server paces on a timer of its own, not a display's (see the display frames line), "
-          "and presses from the server's stamps."}},
+         {{Q::DisplayFrames, TimerFrames + " (the server's timer)", Unmeasured, ""},
+          {Q::XServer, "Xvfb or another virtual X server (The X.Org Foundation)", Poor, ""},
+          {Q::InputEventTime, ServerMonotonic, Good, ""},
+          {Q::PreciseTiming, "in force on the server's timer", Caution,
+           "see the display frames line), and presses from the server's stamps."}}},
         {"XorgDummyDriver",
          [] {
              XServerFacts dummy = LabXorg;
              dummy.GraphicsDrivers = 0;
              return ThroughXServer(dummy, DisplaySession::X11);
          },
-         {"X server: The X.Org Foundation, no graphics driver [poor]",
-          "Precise timing: in force on the server's timer [caution]"}},
+         {{Q::XServer, "The X.Org Foundation, no graphics driver", Poor, ""},
+          {Q::PreciseTiming, "in force on the server's timer", Caution, ""}}},
         {"XWaylandOfWeston",
          [] {
              return ThroughXWayland({"weston", MonotonicRaw, {}, false});
          },
-         {"Display frames: 16.67 ms (60.0 Hz), SD 0.30 ms over 150 frames; screen claims 60.0 Hz "
-          "(XWayland's estimates) [not measured]",
-          "Compositor: running [poor] The Wayland compositor holds each frame",
-          "Display server: XWayland [poor]",
-          "Wayland compositor: weston, presentation clock CLOCK_MONOTONIC_RAW [not measured]",
-          "X server: XWayland (The X.Org Foundation) [caution]",
-          "Input event time: server time is the monotonic clock in ms, offset +0.15 ms (\u00b10.65 "
-          "ms) [caution] Presses carry XWayland's times",
-          "Precise timing: in force on XWayland's times [caution]",
-          "Input thread: in force, realtime priority 10 [caution]"}},
+         {{Q::DisplayFrames, TimerFrames + " (XWayland's estimates)", Unmeasured, ""},
+          {Q::Compositor, "running", Poor, "The Wayland compositor holds each frame"},
+          {Q::DisplayServer, "XWayland", Poor, ""},
+          {Q::WaylandCompositor, "weston, presentation clock CLOCK_MONOTONIC_RAW", Unmeasured, ""},
+          {Q::XServer, "XWayland (The X.Org Foundation)", Caution, ""},
+          {Q::InputEventTime, ServerMonotonic, Caution, "Presses carry XWayland's times"},
+          {Q::PreciseTiming, "in force on XWayland's times", Caution, ""},
+          {Q::InputThread, "in force, realtime priority 10", Caution, "when XWayland passes it"}}},
         {"XWaylandOfKWin",
          [] {
              return ThroughXWayland({"kwin_wayland", std::nullopt, {}, false});
          },
-         {"Display server: XWayland [poor]",
-          "Wayland compositor: kwin_wayland, no presentation reports [poor] The compositor never "
-          "says when a frame showed: XWayland's frame times are its own estimates.",
-          "Precise timing: in force on XWayland's times [caution]"}},
+         {{Q::DisplayServer, "XWayland", Poor, ""},
+          {Q::WaylandCompositor, "kwin_wayland, no presentation reports", Poor,
+           "XWayland's frame times are its own estimates."},
+          {Q::PreciseTiming, "in force on XWayland's times", Caution, ""}}},
         {"WestonNative",
          [] {
              return WaylandClient({"weston", MonotonicRaw, {0, 0, 0}, true},
                                   {true, true, std::nullopt, true});
          },
-         {"Display frames: 8.33 ms (120.0 Hz), SD 0.05 ms over 150 frames; screen claims 120.0 Hz "
-          "(the compositor's estimates) [not measured]",
-          "Missed frames: 0 of 150 [not measured]", "Display server: Wayland [caution]",
-          "Wayland compositor: weston, presentation clock CLOCK_MONOTONIC_RAW, not hardware-timed, "
-          "composited [poor]",
-          "Input event time: the compositor's, in nanoseconds [good]",
-          "Precise timing: in force on the compositor's estimates [caution] Onsets come from the "
-          "compositor's own estimate of each frame, not the display's (see the Wayland "
-          "compositor line), and presses from the compositor's nanosecond stamps.",
-          "Input thread: not needed: the compositor's nanosecond times [good]"}},
+         {{Q::DisplayFrames, LabFrames + " (the compositor's estimates)", Unmeasured, ""},
+          {Q::MissedFrames, "0 of 150", Unmeasured, ""},
+          {Q::DisplayServer, "Wayland", Caution, ""},
+          {Q::WaylandCompositor, "CLOCK_MONOTONIC_RAW, not hardware-timed, composited", Poor, ""},
+          {Q::InputEventTime, "the compositor's, in nanoseconds", Good, ""},
+          {Q::PreciseTiming, "in force on the compositor's estimates", Caution,
+           "and presses from the compositor's nanosecond stamps."},
+          {Q::InputThread, "not needed: the compositor's nanosecond times", Good, ""}}},
         {"SwayNative",
          [] {
              return WaylandClient({"sway", Monotonic, {Hardware, Hardware}, true},
                                   {true, true, std::nullopt, false});
          },
-         {"Display frames: 8.33 ms (120.0 Hz), SD 0.05 ms over 150 frames; screen claims 120.0 Hz "
-          "[good]",
-          "Wayland compositor: sway, presentation clock CLOCK_MONOTONIC, hardware-timed, "
-          "composited [caution]",
-          "Input event time: the compositor's, in milliseconds [good]",
-          "Precise timing: fully in force [good] Onsets come from the display's frames and "
-          "presses from the compositor's millisecond stamps.",
-          "Input thread: not possible for a Wayland client [caution]"}},
+         {{Q::DisplayFrames, LabFrames, Good, ""},
+          {Q::WaylandCompositor, "CLOCK_MONOTONIC, hardware-timed, composited", Caution, ""},
+          {Q::InputEventTime, "the compositor's, in milliseconds", Good, ""},
+          {Q::PreciseTiming, "fully in force", Good,
+           "Onsets come from the display's frames and presses from the compositor's millisecond "
+           "stamps."},
+          {Q::InputThread, "not possible for a Wayland client", Caution, ""}}},
         {"MutterNative",
          [] {
              return WaylandClient({"mutter",
@@ -158,29 +167,31 @@ const std::vector<Situation>& Situations() {
                                    true},
                                   {true, true, std::nullopt, false});
          },
-         {"Wayland compositor: mutter, presentation clock CLOCK_MONOTONIC, hardware-timed, "
-          "zero-copy [good]",
-          "Precise timing: fully in force [good]"}},
+         {{Q::WaylandCompositor,
+           "mutter, presentation clock CLOCK_MONOTONIC, hardware-timed, "
+           "zero-copy",
+           Good, ""},
+          {Q::PreciseTiming, "fully in force", Good, ""}}},
         {"KWinNative",
          [] {
              return WaylandClient({"kwin_wayland", std::nullopt, {}, false},
                                   {false, true, std::nullopt, false});
          },
-         {"Display frames: could not measure [not measured]", "Display server: Wayland [poor]",
-          "Wayland compositor: kwin_wayland, no presentation reports [poor]",
-          "Input event time: the compositor's, in milliseconds [good]",
-          "Precise timing: falls back: onset [caution]",
-          "Input thread: not possible for a Wayland client [caution]"}},
+         {{Q::DisplayFrames, "could not measure", Unmeasured, ""},
+          {Q::DisplayServer, "Wayland", Poor, ""},
+          {Q::WaylandCompositor, "kwin_wayland, no presentation reports", Poor, ""},
+          {Q::InputEventTime, "the compositor's, in milliseconds", Good, ""},
+          {Q::PreciseTiming, "falls back: onset", Caution, ""},
+          {Q::InputThread, "not possible for a Wayland client", Caution, ""}}},
         // A compositor that promised reports and answered none of the check's frames.
         {"SilentCompositor",
          [] {
              return WaylandClient({"weston", Monotonic, {}, true},
                                   {true, true, std::nullopt, true});
          },
-         {"Display server: Wayland [poor]",
-          "Wayland compositor: weston, presentation clock CLOCK_MONOTONIC, no frame reported "
-          "[poor]",
-          "Precise timing: falls back: onset [caution]"}},
+         {{Q::DisplayServer, "Wayland", Poor, ""},
+          {Q::WaylandCompositor, "CLOCK_MONOTONIC, no frame reported", Poor, ""},
+          {Q::PreciseTiming, "falls back: onset", Caution, ""}}},
         {"Fallback",
          [] {
              TimingMeasurements m;
@@ -188,9 +199,10 @@ const std::vector<Situation>& Situations() {
              m.PreciseTiming = PreciseTimingParts{};
              return m;
          },
-         {"Display server: other [caution]", "Input event time: could not measure [not measured]",
-          "Precise timing: falls back: onset and stamps [poor]",
-          "Input thread: not running [caution]"}},
+         {{Q::DisplayServer, "other", Caution, ""},
+          {Q::InputEventTime, "could not measure", Unmeasured, ""},
+          {Q::PreciseTiming, "falls back: onset and stamps", Poor, ""},
+          {Q::InputThread, "not running", Caution, ""}}},
     };
     return situations;
 }
@@ -215,15 +227,13 @@ protected:
 };
 
 TEST_P(DisplayServerAgreement, LinesTellWhatThisServerGives) {
-    std::vector<std::string> texts;
-    for (const ReportLine& line : report.Lines) {
-        texts.push_back(LineText(line));
-    }
-    for (const std::string& expected : GetParam().Lines) {
-        const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
-            return text.rfind(expected, 0) == 0;
-        });
-        EXPECT_TRUE(found) << expected << "\n  in:\n" << TimingReportText(report, {});
+    for (const Expected& expected : GetParam().Lines) {
+        SCOPED_TRACE(QuantityName(expected.Quantity));
+        const ReportLine* line = FindLine(report, expected.Quantity);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(VerdictText(line->Judgement), VerdictText(expected.Judgement)) << LineText(*line);
+        EXPECT_TRUE(Says(line->Value, expected.Value)) << LineText(*line);
+        EXPECT_TRUE(Says(line->Meaning, expected.Meaning)) << LineText(*line);
     }
 }
 

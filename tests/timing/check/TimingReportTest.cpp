@@ -131,10 +131,10 @@ TEST(TimingReport, TextHasItsOriginThenOneLinePerQuantityAndTheSummaryLast) {
                         "Kelvora timing check",
                         "Date and time: 2027-01-04 09:05:07 +01:00",
                         "Computer: lab-pc-3",
-                        "Operating system: Debian GNU/Linux 12 (bookworm), linux 6.1.0-28-amd64, "
-                        "x86_64",
-                        "Kelvora: 2.0.1, compiled for Linux 64-bit, compilation date: 2026/12/30, "
-                        "time: 08:41",
+                        std::string("Operating system: Debian GNU/Linux 12 (bookworm), ") +
+                            "linux 6.1.0-28-amd64, x86_64",
+                        std::string("Kelvora: 2.0.1, compiled for Linux 64-bit, ") +
+                            "compilation date: 2026/12/30, time: 08:41",
                     }));
     EXPECT_EQ(lines[HeadLines + 12], "Screens: 2 [caution] " + report.Lines[12].Meaning);
     EXPECT_EQ(lines.back(), TimingCheckSummaryLine(report));
