@@ -119,9 +119,10 @@ PressTiming JudgePresses(const TimingMeasurements& m, const TimingFacts& facts) 
                                                        : PressTiming::ServerMilliseconds;
 }
 
+// A real X.Org server drives video modes; Xvfb and its kin have none and no direct rendering.
 bool IsVirtualXServer(const XServerFacts& server) {
     return !HasExtension(server, "XFree86-VidModeExtension") && !HasExtension(server, "DRI2") &&
-           !HasExtension(server, "DRI3") && !HasExtension(server, "XWAYLAND");
+           !HasExtension(server, "DRI3") && !NamesItselfXWayland(server);
 }
 
 } // namespace
@@ -131,11 +132,15 @@ bool HasExtension(const XServerFacts& server, std::string_view name) {
            server.Extensions.end();
 }
 
+bool NamesItselfXWayland(const XServerFacts& server) {
+    return HasExtension(server, "XWAYLAND");
+}
+
 TimingFacts DecideTimingFacts(const TimingMeasurements& m) {
     TimingFacts facts;
     // Older XWayland servers do not name themselves by an extension; the session tells.
-    facts.XWaylandServer = m.XServer && (HasExtension(*m.XServer, "XWAYLAND") ||
-                                         m.Session == DisplaySession::XWayland);
+    facts.XWaylandServer =
+        m.XServer && (NamesItselfXWayland(*m.XServer) || m.Session == DisplaySession::XWayland);
     facts.Server = ServerKind(m, facts.XWaylandServer);
     facts.WaylandDesktop = m.Compositor || facts.Server == DisplayServerKind::Wayland ||
                            facts.Server == DisplayServerKind::XWayland;

@@ -87,5 +87,7 @@ struct TimingFacts {
 TimingFacts DecideTimingFacts(const TimingMeasurements& measurements);
 
 bool HasExtension(const XServerFacts& server, std::string_view name);
+// Newer XWayland servers carry an extension of that name.
+bool NamesItselfXWayland(const XServerFacts& server);
 
 } // namespace kelvora
