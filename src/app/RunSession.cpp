@@ -7,6 +7,7 @@
 #include "about/BuildInfo.h"
 #include "app/Utf8Text.h"
 #include "settings/SettingsLocation.h"
+#include "timing/check/TimingReportText.h"
 
 namespace kelvora {
 

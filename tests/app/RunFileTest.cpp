@@ -21,6 +21,7 @@
 #include "MainFormFixture.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "timing/check/TimingReport.h"
+#include "timing/check/TimingReportText.h"
 
 namespace {
 

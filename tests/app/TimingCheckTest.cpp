@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSysInfo>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "MainFormFixture.h"
+#include "about/BuildInfo.h"
 #include "timing/check/TimingReport.h"
+#include "timing/check/TimingReportText.h"
 
 namespace {
 
@@ -76,6 +79,8 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
              }},
         };
     };
+    // The report's time has whole seconds.
+    const QDateTime checkStarted = QDateTime::currentDateTime().addMSecs(-1000);
     ClickCheckTiming();
 
     EXPECT_EQ(pageWhileReading, Control(QStringLiteral("TabItemExperiment")));
@@ -106,8 +111,8 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     EXPECT_LE(table->columnViewportPosition(3) + table->columnWidth(3), table->viewport()->width());
     for (int row = 0; row < table->rowCount(); ++row) {
         const kelvora::ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
-        SCOPED_TRACE(line.Quantity);
-        EXPECT_EQ(table->item(row, 0)->text().toStdString(), line.Quantity);
+        SCOPED_TRACE(kelvora::QuantityName(line.Quantity));
+        EXPECT_EQ(table->item(row, 0)->text().toStdString(), kelvora::QuantityName(line.Quantity));
         EXPECT_EQ(table->item(row, 1)->text().toStdString(), line.Value);
         EXPECT_EQ(table->item(row, 2)->text().toStdString(), kelvora::VerdictText(line.Judgement));
         EXPECT_EQ(table->item(row, 3)->text().toStdString(), line.Meaning);
@@ -117,7 +122,29 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("CopyReportButton")),
                       Qt::LeftButton);
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(copied.toStdString(), kelvora::TimingReportText(report));
+    const QStringList head = copied.split(QLatin1Char('\n')).mid(0, 5);
+    ASSERT_EQ(head.size(), 5);
+    // Its head names when it was made, this computer, its system and this build.
+    const QDateTime made =
+        QDateTime::fromString(head[1].mid(head[1].indexOf(QLatin1Char(':')) + 2, 19),
+                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(made >= checkStarted && made <= QDateTime::currentDateTime())
+        << head[1].toStdString();
+    EXPECT_EQ(head[2], QStringLiteral("Computer: ") + QSysInfo::machineHostName());
+    EXPECT_TRUE(head[3].startsWith(QStringLiteral("Operating system: ") +
+                                   QSysInfo::prettyProductName() + QStringLiteral(", ") +
+                                   QSysInfo::kernelType()))
+        << head[3].toStdString();
+    EXPECT_TRUE(head[4].startsWith(
+        QStringLiteral("Kelvora: ") +
+        QString::fromUtf8(kelvora::ProductVersion.data(),
+                          static_cast<qsizetype>(kelvora::ProductVersion.size())) +
+        QStringLiteral(", compiled for ")))
+        << head[4].toStdString();
+    EXPECT_EQ(copied.section(QLatin1Char('\n'), 5).toStdString(),
+              QString::fromStdString(kelvora::TimingReportText(report, {}))
+                  .section(QLatin1Char('\n'), 5)
+                  .toStdString());
     EXPECT_TRUE(copied.contains(QStringLiteral("Compositor: running [poor]")));
     dialog->close();
 }
