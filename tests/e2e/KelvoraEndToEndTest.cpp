@@ -282,6 +282,28 @@ TEST_P(OnEachServer, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAlone
     ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
 }
 
+// F11 on another page is asked for the experiment: its black screen alone covers the screen.
+TEST_F(KelvoraEndToEnd, FullScreenFromTheDataOrOptionsPageShowsTheExperimentScreenAlone) {
+    Launch();
+    const Rect screen = session_->Driver().ScreenGeometry();
+    for (const Page page : {Page::Options, Page::Data}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        app_->OpenPage(page);
+        ASSERT_FALSE(app_->ShowsExperimentPage());
+        app_->PressKey("F11");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return app_->IsFullScreen() && app_->WindowArea() == screen &&
+                       app_->BlackFromTheTopEdge() &&
+                       !session_->Driver().Pixel(screen.width / 2, screen.height / 2).IsBlack();
+            },
+            5s))
+            << "the page's tabs and controls show instead of the experiment screen";
+        app_->PressKey("Escape");
+        ASSERT_TRUE(WaitFor([&] { return !app_->IsFullScreen(); }, 5s));
+    }
+}
+
 // The disc's frame is drawn ahead of its moment; a layout that changes meanwhile must not leave
 // part of a disc where the old layout had it.
 TEST_P(OnEachServer, FullScreenDuringAPreciseDelayLeavesNoDiscWhereItWasBefore) {
