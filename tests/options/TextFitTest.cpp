@@ -1,3 +1,4 @@
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,14 +30,26 @@ protected:
         QApplication::setFont(larger);
     }
 
-    // With the start text shown, at the size of a maximised window on the smallest screen usual
-    // at the scale: 1024 x 768 unscaled, else 1920 x 1080, less a panel; the design's own window
-    // is too small for the colour picker, whatever the font.
-    void ShowWindow() {
+    // The screens a lab runs the program on at the scale the test was started with: 1920 x 1080
+    // at every scale, 1024 x 768 up to 1.5.
+    std::vector<QSize> Screens() {
+        Form().ShowCentredMaximised();
+        std::vector<QSize> screens{QSize(1920, 1080)};
+        if (Form().devicePixelRatioF() <= 1.5) {
+            screens.emplace_back(1024, 768);
+        }
+        return screens;
+    }
+
+    // With the start text shown, at the size of a maximised window on the screen, less a panel;
+    // the design's own window is too small for the colour picker, whatever the font.
+    // Without a screen, the smallest usual at the scale: 1024 x 768 unscaled, else 1920 x 1080.
+    void ShowWindow(std::optional<QSize> screenGiven = std::nullopt) {
         Form().ShowCentredMaximised();
         Form().showNormal();
         const double scale = Form().devicePixelRatioF();
-        const QSize screen = scale > 1.0 ? QSize(1920, 1080) : QSize(1024, 768);
+        const QSize screen =
+            screenGiven.value_or(scale > 1.0 ? QSize(1920, 1080) : QSize(1024, 768));
         constexpr int Panel = 28;
         Form().resize(qRound(screen.width() / scale), qRound(screen.height() / scale) - Panel);
     }
@@ -61,9 +74,14 @@ protected:
                 continue;
             }
             SCOPED_TRACE(control->objectName().toStdString());
-            const QSize needed = control->sizeHint();
-            EXPECT_GE(control->width(), needed.width());
-            EXPECT_GE(control->height(), needed.height());
+            if (const auto* label = qobject_cast<QLabel*>(control);
+                label != nullptr && label->wordWrap()) {
+                EXPECT_GE(control->height(), label->heightForWidth(control->width()));
+            } else {
+                const QSize needed = control->sizeHint();
+                EXPECT_GE(control->width(), needed.width());
+                EXPECT_GE(control->height(), needed.height());
+            }
             EXPECT_TRUE(page.rect().contains(control->geometry())) << "outside its page";
         }
     }
@@ -87,10 +105,13 @@ protected:
 
 TEST_F(TextFitTest, EveryTextFitsInTheDesktopFont) {
     CreateForm();
-    ShowWindow();
-    ExpectEveryTextFitsOnEveryPage();
-    ExpectNoOverlapOnOptionsPage();
-    ExpectNoOverlapOn("TabItemAbout");
+    for (const QSize screen : Screens()) {
+        SCOPED_TRACE(screen.width());
+        ShowWindow(screen);
+        ExpectEveryTextFitsOnEveryPage();
+        ExpectNoOverlapOnOptionsPage();
+        ExpectNoOverlapOn("TabItemAbout");
+    }
 }
 
 TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {

@@ -18,8 +18,28 @@ void AutoSizedLabel::SetText(const QString& text) {
         label_.resize(*known);
         return;
     }
+    const QSize size = Measure();
+    label_.resize(size);
+    sizes_.insert(text, size);
+}
+
+void AutoSizedLabel::SetMaximumWidth(int width) {
+    if (width == maximumWidth_) {
+        return;
+    }
+    maximumWidth_ = width;
+    sizes_.clear();
+    SetText(label_.text());
+}
+
+QSize AutoSizedLabel::Measure() {
+    label_.setWordWrap(false);
     label_.adjustSize();
-    sizes_.insert(text, label_.size());
+    if (label_.width() <= maximumWidth_) {
+        return label_.size();
+    }
+    label_.setWordWrap(true);
+    return {maximumWidth_, label_.heightForWidth(maximumWidth_)};
 }
 
 } // namespace kelvora
