@@ -202,6 +202,10 @@ TEST_F(TextFitTest, AStyleChangeFitsTheShownPageAgain) {
     ASSERT_NE(checkBox->sizeHint(), before) << "the styles size the check box alike";
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return checkBox->size() == checkBox->sizeHint(); }));
+    // The controls in a row take the new style after the page's own.
+    const QWidget* rowButton = Control("RunsFolderButton");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rowButton->height() >= rowButton->sizeHint().height(); }));
     ExpectTextsFit(*Control("TabItemOptions"));
     ExpectNoOverlapOnOptionsPage();
 }

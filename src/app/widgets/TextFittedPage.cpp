@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -95,8 +96,13 @@ void TextFittedPage::Fit() {
     }
     const std::vector<ControlBox> boxes = PlaceControls(toPlace, page_.width());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        placedControls[i]->setGeometry(boxes[i].Left, boxes[i].Top, boxes[i].Width,
-                                       boxes[i].Height);
+        QWidget* control = placedControls[i];
+        control->setGeometry(boxes[i].Left, boxes[i].Top, boxes[i].Width, boxes[i].Height);
+        // A row whose controls changed size but not the row's box places them now, not on a
+        // later turn of the event loop.
+        if (control->layout() != nullptr) {
+            control->layout()->activate();
+        }
     }
     emit Fitted();
 }
