@@ -177,6 +177,24 @@ TEST_F(KelvoraEndToEnd, StimulusTimeRunsFromTheDiscOnScreenToTheRelease) {
     EXPECT_LE(rows->front().stimulusMs, sightToRelease + StimulusLateToleranceMs);
 }
 
+// The keys of a spreadsheet in the results table: the whole table, as the button copies it.
+TEST_F(KelvoraEndToEnd, SelectAllAndCopyInTheTableCopiesTheWholeTable) {
+    Launch();
+    for (int trial = 0; trial < 2; ++trial) {
+        ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    }
+    app_->OpenPage(Page::Data);
+    const auto byKeys = app_->CopyTableWithKeys();
+    ASSERT_TRUE(byKeys) << "Ctrl+C put nothing new on the clipboard";
+    const auto rows = ParseTableText(*byKeys);
+    ASSERT_TRUE(rows) << *byKeys;
+    ASSERT_EQ(rows->size(), 2u) << *byKeys;
+    EXPECT_EQ((*rows)[0].number, 1);
+    EXPECT_EQ((*rows)[1].number, 2);
+    // The button's copy of the same table is the same text.
+    EXPECT_EQ(app_->CopyDataToClipboard(), byKeys);
+}
+
 TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
     Launch();
     app_->OpenPage(Page::Options);
