@@ -69,8 +69,10 @@ protected:
 
     static void ExpectTextsFit(const QWidget& page) {
         for (QWidget* control : page.findChildren<QWidget*>()) {
-            if (qobject_cast<QLabel*>(control) == nullptr &&
-                qobject_cast<QAbstractButton*>(control) == nullptr) {
+            // A hidden control, such as the plot's legend before a run, shows no text to cut.
+            if ((qobject_cast<QLabel*>(control) == nullptr &&
+                 qobject_cast<QAbstractButton*>(control) == nullptr) ||
+                !control->isVisibleTo(&page)) {
                 continue;
             }
             SCOPED_TRACE(control->objectName().toStdString());
