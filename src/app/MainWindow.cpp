@@ -124,9 +124,8 @@ void MainWindow::changeEvent(QEvent* event) {
         ReadDecimalSeparator();
     } else if (event->type() == QEvent::WindowStateChange) {
         // Full screen is for the experiment, from whichever page it was asked.
-        if (isFullScreen() &&
-            !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(
-                Qt::WindowFullScreen)) {
+        if (isFullScreen() && !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(
+                                  Qt::WindowFullScreen)) {
             ui.PageControl1->setCurrentWidget(screen);
         }
         FitPageControlToWindowState();

@@ -47,7 +47,9 @@ ControlToPlace NeededSize(QWidget& control, const QRect& design) {
         const int oneLine = OneLineWidth(*label);
         return {box, oneLine, label->heightForWidth(oneLine),
                 NarrowestWrapCharacters * label->fontMetrics().averageCharWidth(),
-                [label](std::int32_t width) { return label->heightForWidth(width); }};
+                [label](std::int32_t width) {
+                    return label->heightForWidth(width);
+                }};
     }
     if (qobject_cast<QLabel*>(&control) != nullptr ||
         qobject_cast<QAbstractButton*>(&control) != nullptr) {
@@ -61,7 +63,9 @@ ControlToPlace NeededSize(QWidget& control, const QRect& design) {
         const QSize size = control.sizeHint();
         const int height = std::max(design.height(), size.height());
         return {box, std::max(design.width(), size.width()), height,
-                control.minimumSizeHint().width(), [height](std::int32_t) { return height; }};
+                control.minimumSizeHint().width(), [height](std::int32_t) {
+                    return height;
+                }};
     }
     return {box, control.width(), control.height()};
 }
@@ -111,9 +115,8 @@ void TextFittedPage::Fit() {
 // is shown: a page that was hidden meanwhile is fitted when it shows again. A new width of the
 // page gives the controls that give way at its edge another width.
 bool TextFittedPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &page_ &&
-        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
-         event->type() == QEvent::Resize)) {
+    if (watched == &page_ && (event->type() == QEvent::LayoutRequest ||
+                              event->type() == QEvent::Show || event->type() == QEvent::Resize)) {
         Fit();
     }
     return QObject::eventFilter(watched, event);
