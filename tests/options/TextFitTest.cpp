@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "OptionsPageFixture.h"
+#include "app/OptionsPage.h"
+#include "timing/PreciseTimingStatus.h"
 
 namespace {
 
@@ -123,6 +125,29 @@ TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {
     ExpectEveryTextFitsOnEveryPage();
     ExpectNoOverlapOnOptionsPage();
     ExpectNoOverlapOn("TabItemAbout");
+}
+
+// A short status, as under Wayland, took the label's own guess at a wrapping width: a quarter of
+// eighty characters, a narrow column of many lines.
+TEST_F(TextFitTest, PreciseTimingStatusTakesOneLineWhereThePageHasRoom) {
+    CreateForm();
+    ShowWindow(QSize(1920, 1080));
+    ShowPage("TabItemOptions");
+    auto* page = Control<kelvora::OptionsPage>("TabItemOptions");
+    const auto* status = Control<QLabel>("PreciseTimingStatusLabel");
+    kelvora::PreciseTimingParts wayland;
+    wayland.FrameOnset = wayland.EventStamps = wayland.CompositorNanoseconds = true;
+    kelvora::PreciseTimingParts x11;
+    x11.FrameOnset = x11.EventStamps = true;
+    x11.InputThread = kelvora::InputThreadPriority{};
+    for (const auto& [on, parts] : {std::pair{true, wayland}, std::pair{true, x11},
+                                    std::pair{false, kelvora::PreciseTimingParts{}}}) {
+        page->ShowPreciseTimingStatus(on, parts);
+        SCOPED_TRACE(status->text().toStdString());
+        QApplication::processEvents();
+        EXPECT_EQ(status->height(), status->heightForWidth(QWIDGETSIZE_MAX)) << "wrapped";
+        EXPECT_TRUE(page->rect().contains(status->geometry()));
+    }
 }
 
 // The memo follows the window's size while its page is shown, and the button below it follows the
