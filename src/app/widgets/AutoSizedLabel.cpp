@@ -15,12 +15,19 @@ void AutoSizedLabel::SetText(const QString& text) {
         measuredStyle_ = label_.style();
     }
     if (const auto known = sizes_.constFind(text); known != sizes_.cend()) {
-        label_.resize(*known);
+        Show(*known);
         return;
     }
-    const QSize size = Measure();
-    label_.resize(size);
-    sizes_.insert(text, size);
+    const Fitted fitted = Measure();
+    Show(fitted);
+    sizes_.insert(text, fitted);
+}
+
+void AutoSizedLabel::Show(const Fitted& fitted) {
+    if (label_.wordWrap() != fitted.Wrapped) {
+        label_.setWordWrap(fitted.Wrapped);
+    }
+    label_.resize(fitted.Size);
 }
 
 void AutoSizedLabel::SetMaximumWidth(int width) {
@@ -32,14 +39,14 @@ void AutoSizedLabel::SetMaximumWidth(int width) {
     SetText(label_.text());
 }
 
-QSize AutoSizedLabel::Measure() {
+AutoSizedLabel::Fitted AutoSizedLabel::Measure() {
     label_.setWordWrap(false);
     label_.adjustSize();
     if (label_.width() <= maximumWidth_) {
-        return label_.size();
+        return {label_.size(), false};
     }
     label_.setWordWrap(true);
-    return {maximumWidth_, label_.heightForWidth(maximumWidth_)};
+    return {{maximumWidth_, label_.heightForWidth(maximumWidth_)}, true};
 }
 
 } // namespace kelvora

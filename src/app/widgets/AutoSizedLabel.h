@@ -27,13 +27,19 @@ private:
     // Texts with numbers in them would otherwise grow the cache by one entry per trial.
     static constexpr qsizetype MaximumCachedTexts = 64;
 
-    QSize Measure();
+    struct Fitted {
+        QSize Size;
+        bool Wrapped = false;
+    };
+
+    Fitted Measure();
+    void Show(const Fitted& fitted);
 
     QLabel& label_;
     int maximumWidth_ = QWIDGETSIZE_MAX;
     QFont measuredFont_;
     const QStyle* measuredStyle_ = nullptr;
-    QHash<QString, QSize> sizes_;
+    QHash<QString, Fitted> sizes_;
 };
 
 } // namespace kelvora
