@@ -1,10 +1,12 @@
 #include "app/DataPage.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -39,6 +41,7 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
                                        ui.RunsSavingStatusLabel, ui.RunSummaryPanel}),
             &TextFittedPage::Fitted, this, &DataPage::LayOut);
     ui.DataStringGrid->setModel(&session.TableModel());
+    ui.DataStringGrid->installEventFilter(this);
     for (int column = 0; column < ResultsTable::ColumnCount; ++column) {
         ui.DataStringGrid->setColumnWidth(column, ResultsTable::ColumnWidths[column]);
     }
@@ -79,6 +82,32 @@ void DataPage::CopyDataToClipboard() {
     QGuiApplication::clipboard()->setText(FromUtf8(table.BuildDataTableText(measurementNumber)));
     session.RowsCopied();
     ShowCopyStatus(table.FilledRowCount(measurementNumber));
+}
+
+// The grid's own copy takes the current cell alone.
+bool DataPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui.DataStringGrid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopySelectedCells();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataPage::CopySelectedCells() {
+    std::vector<TableCell> chosen;
+    for (const QModelIndex& index : ui.DataStringGrid->selectionModel()->selectedIndexes()) {
+        chosen.push_back({index.column(), session.TableModel().TableRow(index.row())});
+    }
+    const std::int32_t measurementNumber = session.Engine().MeasurementNumber();
+    const ResultsTable& table = session.TableModel().Table();
+    const std::string text = table.BuildCellsText(measurementNumber, chosen);
+    // The whole table chosen is the same copy as the button's.
+    if (text == table.BuildDataTableText(measurementNumber)) {
+        CopyDataToClipboard();
+        return;
+    }
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
 }
 
 void DataPage::ShowCopyStatus(std::int32_t copiedRows) {

@@ -96,6 +96,12 @@ bool ExperimentScreen::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+// The panel fills the page.
+void ExperimentScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    instructionsCaption->SetMaximumWidth(InstructionsWidth(width(), ui.InstructionsLabel->x()));
+}
+
 void ExperimentScreen::ShowStartCaption() {
     instructionsCaption->SetText(FromUtf8(StartCaption));
 }

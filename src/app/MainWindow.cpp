@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QWindowStateChangeEvent>
 
 #include "app/AboutPage.h"
 #include "app/CloseOnTerminationSignals.h"
@@ -122,6 +123,11 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
     } else if (event->type() == QEvent::WindowStateChange) {
+        // Full screen is for the experiment, from whichever page it was asked.
+        if (isFullScreen() && !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(
+                                  Qt::WindowFullScreen)) {
+            ui.PageControl1->setCurrentWidget(screen);
+        }
         FitPageControlToWindowState();
         screen->SurfaceChanged();
     }

@@ -105,8 +105,7 @@ const std::vector<PageRow> PageRows{
       "StimulurSLHColorPicker",
       "SaveRunsCheckBox",
       "RunsFolderLabel",
-      "RunsFolderEdit",
-      "RunsFolderButton",
+      "RunsFolderRow",
       "PreciseTimingCheckBox",
       "PreciseTimingExplanationLabel",
       "PreciseTimingStatusLabel"},
@@ -181,7 +180,7 @@ TEST_F(MainFormTest, PagesHoldTheirControlsInOrder) {
         EXPECT_EQ(page->objectName(), row.Name);
         EXPECT_EQ(pages->tabText(index), row.Title);
         EXPECT_EQ(ChildNames(page), Names(row.Controls));
-        EXPECT_EQ(TabChain(&Form(), page, Names(row.Controls)), Names(row.TabOrder));
+        EXPECT_EQ(TabChain(&Form(), page, Names(row.TabOrder)), Names(row.TabOrder));
     }
     EXPECT_EQ(ChildNames(Control("BackgroundBlackPanel")),
               Names({"InstructionsLabel", "LeftButtonRoundImage", "RightButtonRoundImage",

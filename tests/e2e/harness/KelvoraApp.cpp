@@ -287,6 +287,23 @@ std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
     return text;
 }
 
+std::optional<std::string> KelvoraApp::CopyTableWithKeys() {
+    const auto before = ReadClipboard(session_.DisplayName());
+    const Rect& table = DataStringGridPlace;
+    // A cell of the first data row, below the title row.
+    ClickOnPage(table.x + table.width / 2, table.y + 40);
+    driver_.TapKey("a", {"Control_L"});
+    driver_.TapKey("c", {"Control_L"});
+    std::optional<std::string> text;
+    WaitFor(
+        [this, &text, &before] {
+            text = ReadClipboard(session_.DisplayName());
+            return text && text != before;
+        },
+        std::chrono::seconds(3), std::chrono::milliseconds(50));
+    return text;
+}
+
 void KelvoraApp::ReplaceFieldText(const std::string& mnemonic, const std::string& text) {
     driver_.TapKey(mnemonic, {"Alt_L"});
     driver_.TapKey("a", {"Control_L"});

@@ -71,6 +71,9 @@ public:
     bool ShowsExperimentPage();
     // Clicks "Copy data to clipboard" on the Data page and reads the clipboard back.
     std::optional<std::string> CopyDataToClipboard();
+    // Clicks into the results table on the Data page, selects it all with Ctrl+A, copies it
+    // with Ctrl+C and reads the clipboard back.
+    std::optional<std::string> CopyTableWithKeys();
     // Gives the focus to a field through its label's Alt shortcut and types a new text into it.
     void ReplaceFieldText(const std::string& mnemonic, const std::string& text);
     // Types a new text into an Options page edit, given by its design place, and leaves it with
@@ -110,6 +113,7 @@ private:
 
 // Design places of the controls the tests use, relative to their page.
 inline constexpr Rect CopyDataToClipboardButtonPlace{216, 16, 184, 33};
+inline constexpr Rect DataStringGridPlace{8, 56, 248, 369};
 inline constexpr Rect NumberOfMeasurementsEditPlace{3, 112, 65, 23};
 
 } // namespace kelvora::e2e
