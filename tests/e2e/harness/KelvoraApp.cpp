@@ -75,6 +75,7 @@ KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
          // Times with a point, whatever the machine's locale.
          {"LC_ALL", "C.UTF-8"},
          {"LANG", "C.UTF-8"}});
+    environment.insert(session.ProgramEnvironment().begin(), session.ProgramEnvironment().end());
     process_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{{launch.program.string()}, environment, launch.logFile, -1});
     WaitForShownWindow();
@@ -275,8 +276,7 @@ void KelvoraApp::OpenPage(Page page) {
 
 std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
     const auto before = ReadClipboard(session_.DisplayName());
-    const Rect& button = CopyDataToClipboardButtonPlace;
-    ClickOnPage(button.x + button.width / 2, button.y + button.height / 2);
+    ClickControl(CopyDataToClipboardButtonPlace);
     std::optional<std::string> text;
     WaitFor(
         [this, &text, &before] {
@@ -291,6 +291,10 @@ void KelvoraApp::ReplaceFieldText(const std::string& mnemonic, const std::string
     driver_.TapKey(mnemonic, {"Alt_L"});
     driver_.TapKey("a", {"Control_L"});
     driver_.TypeText(text);
+}
+
+void KelvoraApp::ClickControl(const Rect& control) {
+    ClickOnPage(control.x + control.width / 2, control.y + control.height / 2);
 }
 
 void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {

@@ -73,6 +73,8 @@ public:
     std::optional<std::string> CopyDataToClipboard();
     // Gives the focus to a field through its label's Alt shortcut and types a new text into it.
     void ReplaceFieldText(const std::string& mnemonic, const std::string& text);
+    // Clicks the middle of a control of the open page, given by its design place.
+    void ClickControl(const Rect& control);
     // Types a new text into an Options page edit, given by its design place, and leaves it with
     // Tab.
     void ReplaceEditText(const Rect& edit, const std::string& text);
@@ -111,5 +113,6 @@ private:
 // Design places of the controls the tests use, relative to their page.
 inline constexpr Rect CopyDataToClipboardButtonPlace{216, 16, 184, 33};
 inline constexpr Rect NumberOfMeasurementsEditPlace{3, 112, 65, 23};
+inline constexpr Rect RunsFolderButtonPlace{604, 280, 30, 23};
 
 } // namespace kelvora::e2e
