@@ -101,7 +101,17 @@ struct DialogCase {
     std::function<void(DialogsEndToEnd&)> bringUp;
 };
 
-using DialogParam = std::tuple<DisplayServer, WindowManager, DialogCase>;
+// The toolkit's scale factors a dialog is read at: design size, and twice that as on a screen of
+// high pixel density.
+constexpr int Scales[] = {1, 2};
+
+using DialogParam = std::tuple<DisplayServer, WindowManager, int, DialogCase>;
+
+std::string DialogTestName(const DialogParam& param) {
+    const auto& [server, windowManager, scale, dialog] = param;
+    return Name(server) + "_" + Name(windowManager) + "_Scale" + std::to_string(scale) + "_" +
+           dialog.name;
+}
 
 class DialogsEndToEnd : public testing::TestWithParam<DialogParam> {
 public:
@@ -111,9 +121,8 @@ public:
 
 protected:
     void SetUp() override {
-        const auto& [server, windowManager, dialog] = GetParam();
-        artifacts_ = FreshArtifactsFolder("Dialogs_" + Name(server) + "_" + Name(windowManager) +
-                                          "_" + dialog.name);
+        const auto& [server, windowManager, scale, dialog] = GetParam();
+        artifacts_ = FreshArtifactsFolder("Dialogs_" + DialogTestName(GetParam()));
         session_ = std::make_unique<XServerSession>(server, artifacts_, std::vector<std::string>{},
                                                     windowManager);
         // Unmanaged, the window keeps its design size, where the start text would run through
@@ -122,8 +131,10 @@ protected:
         settings.emplace_back("show_instructions", "0");
         WriteSettingsFile(configHome_.Path(), settings);
         app_ = std::make_unique<KelvoraApp>(
-            *session_,
-            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
+            *session_, KelvoraApp::Launch{.program = Options().program,
+                                          .configHome = configHome_.Path(),
+                                          .logFile = artifacts_ / "kelvora.log",
+                                          .scale = scale});
     }
 
     void TearDown() override {
@@ -154,7 +165,7 @@ ScreenReadings ReadScreen(DialogsEndToEnd& test, const std::filesystem::path& fo
 }
 
 TEST_P(DialogsEndToEnd, DialogDrawsItsText) {
-    const DialogCase& dialog = std::get<2>(GetParam());
+    const DialogCase& dialog = std::get<3>(GetParam());
     dialog.prepare(*this);
     if (HasFatalFailure()) {
         return;
@@ -237,15 +248,11 @@ const DialogCase DialogCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd,
-                         testing::Combine(testing::ValuesIn(AllDisplayServers),
-                                          testing::ValuesIn(AllWindowManagers),
-                                          testing::ValuesIn(DialogCases)),
-                         [](const testing::TestParamInfo<DialogParam>& info) {
-                             return Name(std::get<0>(info.param)) + "_" +
-                                    Name(std::get<1>(info.param)) + "_" +
-                                    std::get<2>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DialogsEndToEnd,
+    testing::Combine(testing::ValuesIn(AllDisplayServers), testing::ValuesIn(AllWindowManagers),
+                     testing::ValuesIn(Scales), testing::ValuesIn(DialogCases)),
+    [](const testing::TestParamInfo<DialogParam>& info) { return DialogTestName(info.param); });
 
 } // namespace
 } // namespace kelvora::e2e

@@ -63,9 +63,12 @@ int BlackRun(const Image& line, bool forward) {
 } // namespace
 
 KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
-    : session_(session), driver_(session.Driver()) {
+    : session_(session), driver_(session.Driver()), scale_(launch.scale) {
     const auto launched = MonotonicNow();
     std::map<std::string, std::string> environment = launch.environment;
+    if (scale_ != 1) {
+        environment["QT_SCALE_FACTOR"] = std::to_string(scale_);
+    }
     environment.insert(
         {{"DISPLAY", session.DisplayName()},
          {"XDG_CONFIG_HOME", launch.configHome.string()},
@@ -214,7 +217,7 @@ void KelvoraApp::ClickAt(int x, int y) {
 }
 
 void KelvoraApp::ClickOnPage(int designX, int designY) {
-    ClickAt(panel_.x + designX, panel_.y + designY);
+    ClickAt(panel_.x + designX * scale_, panel_.y + designY * scale_);
 }
 
 void KelvoraApp::ClickTab(int x) {

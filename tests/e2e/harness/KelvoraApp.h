@@ -31,6 +31,8 @@ public:
         std::filesystem::path dataHome = {};
         // More variables for the program, such as the test hooks it reads.
         std::map<std::string, std::string> environment = {};
+        // The toolkit's scale factor (QT_SCALE_FACTOR), by which design places grow on screen.
+        int scale = 1;
     };
 
     // Starts the program and waits until its window is maximised and painted.
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<ChildProcess> process_;
     WindowId window_ = 0;
     std::chrono::nanoseconds startUpTime_{};
+    int scale_ = 1;
     Rect client_;
     Rect panel_;
     int restX_ = 0;
