@@ -138,6 +138,7 @@ TEST_F(TimingCheckTest, ProgressHoldsItsTitleAndEveryReadingWholeAtOneSize) {
     std::vector<Seen> seen;
     Form().TimingCheckReaders = [&] {
         std::vector<kelvora::TimingReader> readers;
+        readers.reserve(titles.size());
         for (const std::string& title : titles) {
             readers.push_back(
                 {title, false, [&](kelvora::TimingMeasurements&, const auto&) {
