@@ -248,11 +248,28 @@ const DialogCase DialogCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, DialogsEndToEnd,
-    testing::Combine(testing::ValuesIn(AllDisplayServers), testing::ValuesIn(AllWindowManagers),
-                     testing::ValuesIn(Scales), testing::ValuesIn(DialogCases)),
-    [](const testing::TestParamInfo<DialogParam>& info) { return DialogTestName(info.param); });
+// Unmanaged, the window keeps its design size, which at twice the scale runs off the test screen.
+std::vector<DialogParam> DialogParams() {
+    std::vector<DialogParam> params;
+    for (const DisplayServer server : AllDisplayServers) {
+        for (const WindowManager windowManager : AllWindowManagers) {
+            for (const int scale : Scales) {
+                if (windowManager == WindowManager::None && scale != 1) {
+                    continue;
+                }
+                for (const DialogCase& dialog : DialogCases) {
+                    params.emplace_back(server, windowManager, scale, dialog);
+                }
+            }
+        }
+    }
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd, testing::ValuesIn(DialogParams()),
+                         [](const testing::TestParamInfo<DialogParam>& info) {
+                             return DialogTestName(info.param);
+                         });
 
 } // namespace
 } // namespace kelvora::e2e
