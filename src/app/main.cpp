@@ -5,6 +5,7 @@
 #include "app/CloseOnTerminationSignals.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
+#include "platform/WindowColormap.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
     // The menu bar stays empty: asking the session bus for a desktop menu service would cost a
     // bus connection at every start, and a bus launch where the session has none.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Before the first window, so that none escapes it.
+    kelvora::ShareTheScreenColormap(application);
     kelvora::DialogPrompts prompts;
     kelvora::MainWindow window(prompts);
     window.ShowCentredMaximised();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -147,6 +148,54 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
                   .toStdString());
     EXPECT_TRUE(copied.contains(QStringLiteral("Compositor: running [poor]")));
     dialog->close();
+}
+
+// The window manager cuts a title wider than the window and adds a resize handle below a window
+// that can be resized; a progress that grows with a longer reading jumps.
+TEST_F(TimingCheckTest, ProgressHoldsItsTitleAndEveryReadingWholeAtOneSize) {
+    CreateOnAboutPage();
+    const std::vector<std::string> titles = {
+        "Clock", "Reading the display's frames and the presents that show them, one by one"};
+    struct Seen {
+        QSize size;
+        bool fixed = false;
+        bool titleWhole = false;
+        bool readingWhole = false;
+    };
+    std::vector<Seen> seen;
+    Form().TimingCheckReaders = [&] {
+        std::vector<kelvora::TimingReader> readers;
+        readers.reserve(titles.size());
+        for (const std::string& title : titles) {
+            readers.push_back(
+                {title, false, [&](kelvora::TimingMeasurements&, const auto&) {
+                     const QProgressDialog* progress = Progress(Form());
+                     const auto* label = progress->findChild<QLabel*>();
+                     QFont bold = progress->font();
+                     bold.setBold(true);
+                     const QString shownTitle = progress->windowTitle() +
+                                                QStringLiteral(" \u2014 ") +
+                                                QGuiApplication::applicationDisplayName();
+                     seen.push_back(
+                         {progress->size(), progress->minimumSize() == progress->maximumSize(),
+                          QFontMetrics(bold).horizontalAdvance(shownTitle) < progress->width(),
+                          label->fontMetrics().horizontalAdvance(label->text()) <=
+                              label->contentsRect().width()});
+                 }});
+        }
+        return readers;
+    };
+    ClickCheckTiming();
+    ASSERT_EQ(seen.size(), titles.size());
+    for (const Seen& reading : seen) {
+        EXPECT_TRUE(reading.fixed);
+        EXPECT_TRUE(reading.titleWhole);
+        EXPECT_TRUE(reading.readingWhole);
+        EXPECT_EQ(reading.size, seen.front().size);
+    }
+    QDialog* report = ReportDialog(Form());
+    ASSERT_NE(report, nullptr);
+    report->close();
 }
 
 struct CancelRow {

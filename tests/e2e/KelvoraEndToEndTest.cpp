@@ -50,9 +50,7 @@ class KelvoraEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        artifacts_ = Options().artifacts / info->name();
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder(info->name());
         session_ = std::make_unique<XServerSession>(Server(), artifacts_);
         // Short delays keep the trials quick; five measurements keep the run open. The classic
         // timing, whose times these tests check; precise timing has tests of its own.

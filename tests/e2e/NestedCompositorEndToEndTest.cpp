@@ -50,9 +50,7 @@ void PrintTo(const NestedRow& row, std::ostream* out) {
 class NestedCompositorEndToEnd : public testing::TestWithParam<NestedRow> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("Nested_" + GetParam().name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder("Nested_" + GetParam().name);
         host_ = std::make_unique<XServerSession>(DisplayServer::Xvfb, artifacts_,
                                                  WaylandSession::XvfbHostOptions(),
                                                  WindowManager::None);
