@@ -56,7 +56,7 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
     connect(ui.CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
     connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
     connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { session.FileChoices().Participant = text; });
+            [this](const QString& text) { session.Settings().SetParticipant(text); });
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);
     connect(&session, &RunSession::RunsSavingFailed, this, &DataPage::ShowRunsSavingFailure);
     connect(&session, &RunSession::RunFileEnded, this, &DataPage::HideRunsSavingStatus);
@@ -95,7 +95,7 @@ void DataPage::CopySummary() {
 }
 
 void DataPage::OpenRunsFolder() {
-    const QString folder = session.FileChoices().Folder;
+    const QString folder = session.Settings().RunsFolder();
     // A file manager cannot open a folder that is not there yet.
     QDir().mkpath(folder);
     prompts.OpenFolder(folder);

@@ -5,6 +5,7 @@
 #include "app/CloseOnTerminationSignals.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
+#include "settings/SettingsLocation.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     // bus connection at every start, and a bus launch where the session has none.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     kelvora::DialogPrompts prompts;
-    kelvora::MainWindow window(prompts);
+    kelvora::MainWindow window(prompts, kelvora::LocateSettings().IniFilePath);
     window.ShowCentredMaximised();
     // Decoding every size of the icon and handing them to the window system need not delay the
     // first picture.

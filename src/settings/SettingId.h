@@ -20,4 +20,7 @@ enum class SettingId {
     Participant,
 };
 
+// The last of the list, so that every setting can be visited in order.
+inline constexpr SettingId LastSettingId = SettingId::Participant;
+
 } // namespace kelvora

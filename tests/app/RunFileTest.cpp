@@ -221,8 +221,17 @@ TEST_F(RunFileTest, AFailureShowsOneLineAndTheRunGoesOn) {
     EXPECT_EQ(Cell(0, 2), "2");
     EXPECT_EQ(Engine().MeasurementNumber(), 3);
 
+    QStringList messages;
+    prompts.Message = [&](const QString& text) {
+        messages << text;
+    };
     StartNewMeasurement();
     EXPECT_TRUE(status->isHidden());
+    // The new run is told at its start, where the next row would go unsaved unnoticed.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("will not be saved to a file: the "
+                                                         "folder ")))
+        << messages.front().toStdString();
 }
 
 struct CloseCase {
@@ -299,8 +308,8 @@ TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     CreateSavingForm(QString());
     auto* edit = Control<QLineEdit>(QStringLiteral("RunsFolderEdit"));
     EXPECT_EQ(edit->text(), "");
-    EXPECT_EQ(Form().Session().FileChoices().Folder, edit->placeholderText());
-    EXPECT_TRUE(Form().Session().FileChoices().Folder.endsWith(
+    EXPECT_EQ(Form().Session().Settings().RunsFolder(), edit->placeholderText());
+    EXPECT_TRUE(Form().Session().Settings().RunsFolder().endsWith(
         QDir::toNativeSeparators(QStringLiteral("/Orvantis/Kelvora/runs"))));
     QString offered;
     QString answer = runs_.path();
@@ -312,7 +321,7 @@ TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);
     EXPECT_EQ(offered, edit->placeholderText());
     EXPECT_EQ(edit->text(), QDir::toNativeSeparators(runs_.path()));
-    EXPECT_EQ(Form().Session().FileChoices().Folder, edit->text());
+    EXPECT_EQ(Form().Session().Settings().RunsFolder(), edit->text());
 
     answer.clear();
     QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);
