@@ -279,6 +279,81 @@ TEST_F(RunFileTest, ClosingAsksOnlyWhenRowsWouldBeLost) {
     }
 }
 
+// The program's first run starts with the window: a folder that takes no file is told then, over
+// the window, before the first trial; with saving off nothing is said.
+TEST_F(RunFileTest, TheFirstRunSaysAtTheStartWhenItCannotBeSaved) {
+    QFile plain(runs_.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "saving" : "not saving");
+        CreateForm(QStringLiteral("runs_folder=") + plain.fileName() +
+                   QStringLiteral("/runs\nsave_runs=") + (saving ? "1" : "0") + "\n");
+        QStringList messages;
+        prompts.Message = [&](const QString& text) {
+            EXPECT_TRUE(Form().isVisible());
+            messages << text;
+        };
+        Form().ShowCentredMaximised();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.size(), saving ? 1 : 0);
+        if (saving) {
+            EXPECT_TRUE(messages.front().contains(plain.fileName()))
+                << messages.front().toStdString();
+        }
+        prompts.Message = {};
+    }
+}
+
+struct UnsavedCloseCase {
+    const char* name;
+    bool fileFails;
+    // Saving is off for the first trial and on for the second.
+    bool savingSwitchedOn;
+    bool copiedAfterFirst;
+    int trials;
+    bool asked;
+};
+
+// Saving switched on does not keep rows that never reached a working file: a folder where the
+// run's file cannot be made, or rows recorded while saving was off, get the same question.
+TEST_F(RunFileTest, ClosingAsksWhenRowsAreInNoWorkingFile) {
+    QFile plain(runs_.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const std::vector<UnsavedCloseCase> cases{
+        {"file failed", true, false, false, 1, true},
+        {"file failed, rows copied", true, false, true, 1, false},
+        {"file failed, a row after the copy", true, false, true, 2, true},
+        {"saving switched on after a row", false, true, false, 2, true},
+        {"saving switched on after a copied row", false, true, true, 2, false},
+    };
+    for (const UnsavedCloseCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        CreateSavingForm(row.fileFails ? runs_.filePath(QStringLiteral("plain/runs"))
+                                       : runs_.path());
+        prompts.Message = [](const QString&) {
+        };
+        auto* saving = Control<QCheckBox>(QStringLiteral("SaveRunsCheckBox"));
+        saving->setChecked(!row.savingSwitchedOn);
+        for (int trial = 1; trial <= row.trials; ++trial) {
+            RunTrial();
+            if (trial == 1 && row.copiedAfterFirst) {
+                QTest::mouseClick(Control(QStringLiteral("CopyDataToClipboardButton")),
+                                  Qt::LeftButton);
+            }
+            saving->setChecked(true);
+        }
+        int asked = 0;
+        prompts.Question = [&](const QString&) {
+            ++asked;
+            return false;
+        };
+        EXPECT_EQ(Form().close(), !row.asked);
+        EXPECT_EQ(asked, row.asked ? 1 : 0);
+    }
+}
+
 #ifdef Q_OS_UNIX
 // A logout cannot wait for an answer: rows that would be lost do not hold up a signal's close.
 TEST_F(RunFileTest, ATerminationSignalClosesWithoutAsking) {
