@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "OptionsPageFixture.h"
 
@@ -78,36 +81,55 @@ TEST_F(OptionsPageTest, AChosenFolderWithALineBreakIsRefused) {
     EXPECT_EQ(Form().Session().Settings().RunsFolderText(), "kept");
 }
 
-// Leaving the page by its tab runs the check of the edit left; after the refusal's message the
-// page shown and the tab marked are the Options page, the edit again holding the focus.
+// Leaving the page by its tab runs the check of the edit left; after the refusal's message, a
+// real modal box as well as a captured one, the page shown and the tab marked are the Options
+// page, the edit again holding the focus.
 TEST_F(OptionsPageTest, ARefusalMetByATabClickKeepsPageAndTabTogether) {
-    CreateForm();
-    ShowOptionsPage();
-    QLineEdit* edit = Edit(kelvora::OptionsEdit::DelayForStimulusShowupStart);
-    TypeInto(edit, QStringLiteral("0"));
-    auto* tabs = Control<QTabWidget>("PageControl1");
-    QTabBar* bar = tabs->tabBar();
-    const int dataTab = tabs->indexOf(Control("TabItemData"));
+    for (const bool realBox : {false, true}) {
+        SCOPED_TRACE(realBox ? "modal box" : "captured message");
+        messages.clear();
+        CreateForm();
+        ShowOptionsPage();
+        QTimer closer;
+        if (realBox) {
+            prompts.Message = {};
+            QObject::connect(&closer, &QTimer::timeout, [this] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box != nullptr && box->isVisible()) {
+                    messages << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                    Form().activateWindow();
+                }
+            });
+            closer.start(10);
+        }
+        QLineEdit* edit = Edit(kelvora::OptionsEdit::DelayForStimulusShowupStart);
+        TypeInto(edit, QStringLiteral("0"));
+        auto* tabs = Control<QTabWidget>("PageControl1");
+        QTabBar* bar = tabs->tabBar();
+        const int dataTab = tabs->indexOf(Control("TabItemData"));
 
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dataTab).center());
-    QCoreApplication::processEvents();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dataTab).center());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
 
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Please enter value from 1 to 100000")});
-    EXPECT_EQ(bar->currentIndex(), tabs->indexOf(Control("TabItemOptions")));
-    EXPECT_EQ(tabs->currentWidget(), Control("TabItemOptions"));
-    EXPECT_TRUE(Control("TabItemOptions")->isVisible());
-    EXPECT_FALSE(Control("TabItemData")->isVisible());
-    EXPECT_EQ(edit->text(), "1000");
-    EXPECT_TRUE(edit->hasFocus());
-    EXPECT_TRUE(HasWholeTextSelected(edit));
-    EXPECT_EQ(Values(), SettingsTriple(30, 1000, 10000));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Please enter value from 1 to 100000")});
+        EXPECT_EQ(bar->currentIndex(), tabs->indexOf(Control("TabItemOptions")));
+        EXPECT_EQ(tabs->currentWidget(), Control("TabItemOptions"));
+        EXPECT_TRUE(Control("TabItemOptions")->isVisible());
+        EXPECT_FALSE(Control("TabItemData")->isVisible());
+        EXPECT_EQ(edit->text(), "1000");
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_TRUE(HasWholeTextSelected(edit));
+        EXPECT_EQ(Values(), SettingsTriple(30, 1000, 10000));
 
-    // With the value back, the tab leaves the page as asked.
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dataTab).center());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(tabs->currentWidget(), Control("TabItemData"));
-    EXPECT_EQ(bar->currentIndex(), dataTab);
+        // With the value back, the tab leaves the page as asked.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dataTab).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(tabs->currentWidget(), Control("TabItemData"));
+        EXPECT_EQ(bar->currentIndex(), dataTab);
+    }
 }
 
 struct FolderStatusRow {
