@@ -74,7 +74,8 @@ ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSour
             [this](const QString& caption) { instructionsCaption->SetText(caption); });
     connect(&session, &RunSession::RepaintRequested, this, &ExperimentScreen::RepaintInstructions);
     connect(&session, &RunSession::CircleVisibilityChanged, ui.CircleImage, &QWidget::setVisible);
-    connect(&session.Settings(), &SettingsInForce::Changed, this, &ExperimentScreen::SettingChanged);
+    connect(&session.Settings(), &SettingsInForce::Changed, this,
+            &ExperimentScreen::SettingChanged);
 }
 
 ExperimentScreen::~ExperimentScreen() = default;

@@ -26,8 +26,8 @@ namespace kelvora {
 MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, QWidget* parent)
     : MainWindow(windowPrompts, settingsFilePath, steadyClock, parent) {}
 
-MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath,
-                       const Clock& clock, QWidget* parent)
+MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, const Clock& clock,
+                       QWidget* parent)
     : QMainWindow(parent), prompts(windowPrompts),
       session(new RunSession(clock, settingsFilePath, this)) {
     ui.setupUi(this);
@@ -47,8 +47,7 @@ MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath,
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageChanged);
     connect(session, &RunSession::PageRequested, this, &MainWindow::ShowPage);
     connect(&session->Settings(), &SettingsInForce::Changed, this, &MainWindow::SettingChanged);
-    connect(optionsPage, &OptionsPage::EditRefused, this,
-            &MainWindow::KeepOptionsPageAfterRefusal);
+    connect(optionsPage, &OptionsPage::EditRefused, this, &MainWindow::KeepOptionsPageAfterRefusal);
     connect(session, &RunSession::RunCannotBeSaved, this, [this](const QString& problem) {
         prompts.ShowMessage(this, FromUtf8(RunStartUnsavedMessage(Utf8(problem))));
     });

@@ -1,5 +1,7 @@
 #include "app/OptionsEditChecks.h"
 
+#include <utility>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,8 +32,7 @@ bool MovesBetweenControls(const QFocusEvent* event) {
 
 OptionsEditChecks::OptionsEditChecks(Edits checkedEdits, SettingsInForce& inForce,
                                      Prompts& windowPrompts, QWidget& optionsPage)
-    : edits(checkedEdits), settings(inForce), prompts(windowPrompts),
-      page(optionsPage) {
+    : edits(std::move(checkedEdits)), settings(inForce), prompts(windowPrompts), page(optionsPage) {
     for (const auto& [edit, control] : edits) {
         control->installEventFilter(this);
     }

@@ -64,9 +64,9 @@ std::optional<std::string> RunsFolderProblem(const fs::path& folder) {
                         : " is no folder");
     }
     if (const std::error_code denied = TryCreatingAFileIn(existing)) {
-        return (missing ? "the folder " + PathText(folder) + " cannot be made in " +
-                              PathText(existing)
-                        : "no file can be created in the folder " + PathText(folder)) +
+        return (missing
+                    ? "the folder " + PathText(folder) + " cannot be made in " + PathText(existing)
+                    : "no file can be created in the folder " + PathText(folder)) +
                " (" + denied.message() + ")";
     }
     return std::nullopt;

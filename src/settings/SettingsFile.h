@@ -87,7 +87,8 @@ inline constexpr std::array<BooleanSettingKey, 6> BooleanSettingKeys{{
     {SettingId::ShowInstructions, "show_instructions", &SettingsSwitches::ShowInstructions},
     {SettingId::ShowFixationPoint, "show_fixation_point", &SettingsSwitches::ShowFixationPoint},
     {SettingId::AutoViewDataTable, "auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
-    {SettingId::ShowVirtualMouseButtons, "show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons},
+    {SettingId::ShowVirtualMouseButtons, "show_virtual_mouse_buttons",
+     &SettingsSwitches::ShowVirtualMouseButtons},
     {SettingId::SaveRuns, "save_runs", &SettingsSwitches::SaveRuns},
     {SettingId::PreciseTiming, "precise_timing", &SettingsSwitches::PreciseTiming},
 }};

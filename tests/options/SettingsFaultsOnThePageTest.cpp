@@ -68,7 +68,7 @@ TEST_F(OptionsPageTest, AChosenFolderWithALineBreakIsRefused) {
     CreateForm("runs_folder=kept\n");
     ShowOptionsPage();
     QTemporaryDir parent;
-    const QString broken = parent.filePath(QStringLiteral("two\nlines"));
+    QString broken = parent.filePath(QStringLiteral("two\nlines"));
     ASSERT_TRUE(QDir().mkpath(broken));
     prompts.Folder = [&](const QString&) {
         return broken;
