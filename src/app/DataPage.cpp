@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/OneLineValidator.h"
 #include "app/Utf8Text.h"
 #include "app/Prompts.h"
 #include "app/RunSession.h"
@@ -55,6 +56,8 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
             &DataPage::CopyDataToClipboard);
     connect(ui.CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
     connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
+    // The label goes into a line of each run file's header.
+    ui.ParticipantEdit->setValidator(new OneLineValidator(ui.ParticipantEdit));
     connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { session.Settings().SetParticipant(text); });
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);

@@ -31,8 +31,8 @@ CivilTime CivilTimeOf(const QDateTime& time) {
 
 } // namespace
 
-RunSession::RunSession(const Clock& clock, QString iniFilePath, QObject* parent)
-    : QObject(parent), settingsFilePath(std::move(iniFilePath)),
+RunSession::RunSession(const Clock& clock, QString filePath, QObject* parent)
+    : QObject(parent), settingsFilePath(std::move(filePath)),
       engine(*this, clock, settings.Values()), tick(new QTimer(this)) {
     tick->setObjectName(QStringLiteral("Timer1"));
     tick->setTimerType(Qt::PreciseTimer);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,23 @@ TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
         EXPECT_LT(fields[3].toInt(), 30);
         EXPECT_EQ(fields[4], "0");
     }
+}
+
+// A label pasted with a line break must not add a line of its own to the file's header.
+TEST_F(RunFileTest, APastedParticipantStaysOnItsHeaderLine) {
+    CreateSavingForm(runs_.path());
+    auto* edit = Control<QLineEdit>(QStringLiteral("ParticipantEdit"));
+    QApplication::clipboard()->setText(QStringLiteral("P7\n# number_of_measurements\t99"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("P7# number_of_measurements\t99"));
+    RunTrial();
+
+    const QStringList files = RunFiles();
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = Lines(files.front());
+    EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("# number_of_measurements\t99")));
 }
 
 TEST_F(RunFileTest, ANewMeasurementStartsANewFile) {
