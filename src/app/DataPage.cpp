@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/OneLineValidator.h"
 #include "app/Utf8Text.h"
 #include "app/Prompts.h"
 #include "app/RunSession.h"
@@ -58,8 +59,10 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
             &DataPage::CopyDataToClipboard);
     connect(ui.CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
     connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
+    // The label goes into a line of each run file's header.
+    ui.ParticipantEdit->setValidator(new OneLineValidator(ui.ParticipantEdit));
     connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { session.FileChoices().Participant = text; });
+            [this](const QString& text) { session.Settings().SetParticipant(text); });
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);
     connect(&session, &RunSession::RunsSavingFailed, this, &DataPage::ShowRunsSavingFailure);
     connect(&session, &RunSession::RunFileEnded, this, &DataPage::HideRunsSavingStatus);
@@ -124,7 +127,7 @@ void DataPage::CopySummary() {
 }
 
 void DataPage::OpenRunsFolder() {
-    const QString folder = session.FileChoices().Folder;
+    const QString folder = session.Settings().RunsFolder();
     // A file manager cannot open a folder that is not there yet.
     QDir().mkpath(folder);
     prompts.OpenFolder(folder);

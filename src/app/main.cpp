@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
 #include "platform/WindowColormap.h"
+#include "settings/SettingsLocation.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -18,7 +19,7 @@ int main(int argc, char* argv[]) {
     // Before the first window, so that none escapes it.
     kelvora::ShareTheScreenColormap(application);
     kelvora::DialogPrompts prompts;
-    kelvora::MainWindow window(prompts);
+    kelvora::MainWindow window(prompts, kelvora::LocateSettings().IniFilePath);
     window.ShowCentredMaximised();
     // Decoding every size of the icon and handing them to the window system need not delay the
     // first picture.

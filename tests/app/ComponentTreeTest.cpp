@@ -60,6 +60,8 @@ const std::vector<ControlRow> ControlRows{
     {"RunsFolderLabel", "QLabel", "Folder for the run files (empty: the default folder)"},
     {"RunsFolderEdit", "QLineEdit", ""},
     {"RunsFolderButton", "QPushButton", "..."},
+    // Shown only for a folder where no run file can be made.
+    {"RunsFolderStatusLabel", "QLabel", ""},
     {"PreciseTimingCheckBox", "QCheckBox", "Precise timing"},
     {"PreciseTimingExplanationLabel", "QLabel",
      "Onset at the shown frame, responses at their events"},
@@ -106,6 +108,7 @@ const std::vector<PageRow> PageRows{
       "SaveRunsCheckBox",
       "RunsFolderLabel",
       "RunsFolderRow",
+      "RunsFolderStatusLabel",
       "PreciseTimingCheckBox",
       "PreciseTimingExplanationLabel",
       "PreciseTimingStatusLabel"},
