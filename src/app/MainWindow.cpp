@@ -10,6 +10,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/AboutPage.h"
+#include "app/AfterFirstPaint.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "app/DataPage.h"
 #include "app/ExperimentScreen.h"
@@ -88,8 +89,9 @@ void MainWindow::ShowCentredMaximised() {
     screen->ShowStartCaption();
     showMaximized();
     screen->WindowShown();
-    // The first run starts with the window; its message belongs over the window, once shown.
-    QMetaObject::invokeMethod(session, &RunSession::TellIfRunCannotBeSaved, Qt::QueuedConnection);
+    // The first run starts with the window; its message belongs over the window, once painted,
+    // and probing the folder need not delay that picture.
+    AfterFirstPaint(*this, [this] { session->TellIfRunCannotBeSaved(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

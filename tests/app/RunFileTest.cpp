@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "app/AfterFirstPaint.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "timing/check/TimingReport.h"
 #include "timing/check/TimingReportText.h"
@@ -314,7 +315,11 @@ TEST_F(RunFileTest, TheFirstRunSaysAtTheStartWhenItCannotBeSaved) {
             messages << text;
         };
         Form().ShowCentredMaximised();
-        QCoreApplication::processEvents();
+        // The folder is looked at once the window has painted; work queued after that runs later.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+        bool painted = false;
+        AfterFirstPaint(Form(), [&] { painted = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }));
         ASSERT_EQ(messages.size(), saving ? 1 : 0);
         if (saving) {
             EXPECT_TRUE(messages.front().contains(plain.fileName()))
