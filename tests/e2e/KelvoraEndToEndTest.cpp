@@ -79,6 +79,14 @@ protected:
                                dataHome_.Path(), std::move(environment)});
     }
 
+    // Full screen with nothing above the experiment screen, laid out again for the new size: the
+    // fixation point in the screen's middle.
+    bool ExperimentScreenCovers(const Rect& screen) {
+        return app_->IsFullScreen() && app_->WindowArea() == screen &&
+               app_->BlackFromTheTopEdge() &&
+               !session_->Driver().Pixel(screen.width / 2, screen.height / 2).IsBlack();
+    }
+
     std::filesystem::path RunsFolder() const {
         return dataHome_.Path() / "Orvantis" / "Kelvora" / "runs";
     }
@@ -276,14 +284,7 @@ TEST_P(OnEachServer, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAlone
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         route.enter();
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                // Laid out again for the new size: the fixation point in the screen's middle.
-                return app_->IsFullScreen() && app_->WindowArea() == screen &&
-                       app_->BlackFromTheTopEdge() &&
-                       !session_->Driver().Pixel(screen.width / 2, screen.height / 2).IsBlack();
-            },
-            5s))
+        EXPECT_TRUE(WaitFor([&] { return ExperimentScreenCovers(screen); }, 5s))
             << "the experiment screen does not cover the screen";
         route.leave();
         EXPECT_TRUE(WaitFor(
@@ -307,13 +308,7 @@ TEST_F(KelvoraEndToEnd, FullScreenFromTheDataOrOptionsPageShowsTheExperimentScre
         app_->OpenPage(page);
         ASSERT_FALSE(app_->ShowsExperimentPage());
         app_->PressKey("F11");
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                return app_->IsFullScreen() && app_->WindowArea() == screen &&
-                       app_->BlackFromTheTopEdge() &&
-                       !session_->Driver().Pixel(screen.width / 2, screen.height / 2).IsBlack();
-            },
-            5s))
+        EXPECT_TRUE(WaitFor([&] { return ExperimentScreenCovers(screen); }, 5s))
             << "the page's tabs and controls show instead of the experiment screen";
         app_->PressKey("Escape");
         ASSERT_TRUE(WaitFor([&] { return !app_->IsFullScreen(); }, 5s));

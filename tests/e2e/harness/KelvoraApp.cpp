@@ -278,25 +278,22 @@ void KelvoraApp::OpenPage(Page page) {
 }
 
 std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
-    const auto before = ReadClipboard(session_.DisplayName());
-    ClickControl(CopyDataToClipboardButtonPlace);
-    std::optional<std::string> text;
-    WaitFor(
-        [this, &text, &before] {
-            text = ReadClipboard(session_.DisplayName());
-            return text && text != before;
-        },
-        std::chrono::seconds(3), std::chrono::milliseconds(50));
-    return text;
+    return ClipboardAfter([this] { ClickControl(CopyDataToClipboardButtonPlace); });
 }
 
 std::optional<std::string> KelvoraApp::CopyTableWithKeys() {
+    return ClipboardAfter([this] {
+        const Rect& table = DataStringGridPlace;
+        // A cell of the first data row, below the title row.
+        ClickOnPage(table.x + table.width / 2, table.y + 40);
+        driver_.TapKey("a", {"Control_L"});
+        driver_.TapKey("c", {"Control_L"});
+    });
+}
+
+std::optional<std::string> KelvoraApp::ClipboardAfter(const std::function<void()>& copy) {
     const auto before = ReadClipboard(session_.DisplayName());
-    const Rect& table = DataStringGridPlace;
-    // A cell of the first data row, below the title row.
-    ClickOnPage(table.x + table.width / 2, table.y + 40);
-    driver_.TapKey("a", {"Control_L"});
-    driver_.TapKey("c", {"Control_L"});
+    copy();
     std::optional<std::string> text;
     WaitFor(
         [this, &text, &before] {

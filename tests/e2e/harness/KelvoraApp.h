@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,8 @@ public:
     bool SaveScreenshot(const std::filesystem::path& path);
 
 private:
+    // Runs the copy and reads the clipboard back once its text has changed.
+    std::optional<std::string> ClipboardAfter(const std::function<void()>& copy);
     void WaitForShownWindow();
     void LocatePanel();
     void LocateTabs();
