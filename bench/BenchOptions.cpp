@@ -91,4 +91,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     return options;
 }
 
+int ServerFramesPerSecond(const BenchOptions& options) {
+    return options.framesPerSecond > 0 ? options.framesPerSecond : 60;
+}
+
 } // namespace kelvora::bench

@@ -42,4 +42,7 @@ struct BenchOptions {
 // --nested=sway|weston, --xwayland.
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv);
 
+// The X server's frame rate: the one asked for, or the server's own.
+int ServerFramesPerSecond(const BenchOptions& options);
+
 } // namespace kelvora::bench
