@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Makes a fresh Wine prefix set up as the Windows tests expect: Windows 10, no crash dialog
+# (a crash would wait for a click), and the user's local application-data folder taken from the
+# process's XDG_CONFIG_HOME when a test sets one, as the widget tests do on Linux.
+set -euo pipefail
+
+prefix=$1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$prefix"
+wineboot --init >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wine winecfg /v win10 >/dev/null 2>&1
+wineserver --wait
+touch "$prefix/.kelvora-ready"
