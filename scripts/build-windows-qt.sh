@@ -95,7 +95,7 @@ cmake --install "$work/qtcharts-build" --strip >/dev/null
 mkdir -p "$prefix/licenses"
 cp "$work/qtbase/debian/copyright" "$prefix/licenses/qtbase-copyright"
 cp "$work/qtcharts/debian/copyright" "$prefix/licenses/qtcharts-copyright"
-cp -r "$work/qtbase/LICENSES" "$prefix/licenses/qtbase-LICENSES" 2>/dev/null || true
+cp -r "$work/qtbase/LICENSES" "$prefix/licenses/qtbase-LICENSES"
 
 rm -rf "$work"
 touch "$prefix/.complete"
