@@ -31,8 +31,13 @@ TEST(SettingsLocation, LiesInTheConfigurationFolder) {
 }
 
 TEST(SettingsLocation, FallsBackToTheFolderAboveTheProgramsFolder) {
+#ifdef _WIN32
+    EXPECT_EQ(SettingsDirectoryFrom(QString(), QStringLiteral("C:/Program Files/Kelvora/bin")),
+              QStringLiteral("C:\\Program Files\\Kelvora\\Orvantis\\Kelvora\\"));
+#else
     EXPECT_EQ(SettingsDirectoryFrom(QString(), QStringLiteral("/opt/kelvora/bin")),
               Native("/opt/kelvora/Orvantis/Kelvora/"));
+#endif
 }
 
 TEST(SettingsLocation, RunsLieInTheDataFolder) {
