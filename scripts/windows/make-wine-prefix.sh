@@ -10,5 +10,9 @@ rm -rf "$prefix"
 wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wine winecfg /v win10 >/dev/null 2>&1
+# The shell expands the folder's value in the asking process's environment, as it does on
+# Windows; with the variable unset it names no folder, which is the case of the fallback.
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+    /v 'Local AppData' /t REG_EXPAND_SZ /d '%XDG_CONFIG_HOME%' /f >/dev/null 2>&1
 wineserver --wait
 touch "$prefix/.kelvora-ready"
