@@ -37,7 +37,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 # its cases.
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/wine-prefix/.kelvora-ready
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/make-wine-prefix.sh
-            ${PROJECT_BINARY_DIR}/wine-prefix
+            ${PROJECT_BINARY_DIR}/wine-prefix --test-folders
     DEPENDS ${PROJECT_SOURCE_DIR}/scripts/windows/make-wine-prefix.sh
     COMMENT "Making the Wine prefix of the tests"
     VERBATIM)

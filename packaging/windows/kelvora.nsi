@@ -4,7 +4,8 @@
 ; makensis -DVERSION=2.0.1 -DSTAGE=<installed tree> -DOUTFILE=<installer> kelvora.nsi
 ; Silent: Kelvora-...-setup.exe /S [/D=folder]; uninstall: uninstall.exe /S
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it also runs where a 32-bit Windows layer is absent.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma

@@ -18,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
-    [ -f "$prefix/.kelvora-ready" ] || "$here/make-wine-prefix.sh" "$prefix"
+    [ -f "$prefix/.kelvora-ready" ] || "$here/make-wine-prefix.sh" "$prefix" --test-folders
 ) 9>"$prefix.lock"
 
 # One server for the prefix, with Wine's own services, that outlives each program by a minute, so
