@@ -56,7 +56,8 @@ std::optional<Block> ReadBlock(std::span<const std::byte> bytes, std::size_t* le
     }
     const std::size_t valueStart = std::min(Aligned(at + 2), total);
     // A text value's length counts UTF-16 units; compilers disagree whether the zero counts.
-    const std::size_t valueBytes = std::min(text ? valueLength * 2 : valueLength, total - valueStart);
+    const std::size_t valueBytes =
+        std::min(text ? valueLength * 2 : valueLength, total - valueStart);
     result.Value = block.subspan(valueStart, valueBytes);
     result.Children = block.subspan(std::min(Aligned(valueStart + valueBytes), total));
     *length = total;
@@ -118,7 +119,8 @@ std::u16string FirstTranslation(const Block& root) {
     constexpr std::string_view Digits = "0123456789abcdef";
     for (const std::uint16_t part : parts) {
         for (int shift = 12; shift >= 0; shift -= 4) {
-            name.push_back(static_cast<char16_t>(Digits[(part >> static_cast<unsigned>(shift)) & 0xFU]));
+            name.push_back(
+                static_cast<char16_t>(Digits[(part >> static_cast<unsigned>(shift)) & 0xFU]));
         }
     }
     return name;

@@ -239,8 +239,8 @@ TEST_F(DataSummaryTest, ParticipantIsKeptAcrossRunsButNotInTheSettingsFile) {
 TEST_F(DataSummaryTest, OpenFolderMakesTheRunsFolderAndHandsItOn) {
     QTemporaryDir dataHome;
     ASSERT_TRUE(dataHome.isValid());
-    const kelvora::test::ScopedEnvironmentVariable dataHomeVariable(
-        kelvora::test::DataHomeVariable, dataHome.path().toLocal8Bit());
+    const kelvora::test::ScopedEnvironmentVariable dataHomeVariable(kelvora::test::DataHomeVariable,
+                                                                    dataHome.path().toLocal8Bit());
     CreateForm();
     std::vector<QUrl> opened;
     prompts.Open = [&opened](const QString& folder) {
