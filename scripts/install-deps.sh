@@ -18,7 +18,7 @@ test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xaut
 # Debian's sources; tests run under Wine on Xvfb.
 windows_packages=(cmake ninja-build pkg-config qt6-base-dev-tools qt6-charts-dev dpkg-dev patch
                   xz-utils g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
-                  nsis zip xvfb xauth fonts-dejavu-core)
+                  nsis zip xvfb xauth fonts-dejavu-core xdotool xclip imagemagick)
 case $what in
     build) packages=("${build_packages[@]}") ;;
     test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
