@@ -534,6 +534,13 @@ ReportLine InputThreadLine(const TimingMeasurements& m) {
             "Install RealtimeKit (rtkit) or allow realtime priority (rtprio) for the user."};
 }
 
+// Wine answers the compositor's timing calls with made-up values and paces no frames.
+ReportLine WineLine(const std::string& version) {
+    return {"Windows under Wine", "Wine " + version, Verdict::Poor,
+            "Wine makes up the compositor's frame times: nothing measured here tells how the "
+            "program times on Windows, and precise timing keeps to the fallback."};
+}
+
 } // namespace
 
 TimingReport AssessTiming(const TimingMeasurements& m) {
@@ -557,6 +564,9 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
             std::find_if(report.Lines.begin(), report.Lines.end(),
                          [](const ReportLine& line) { return line.Quantity == "Display server"; });
         report.Lines.insert(session + 1, WaylandCompositorLine(m));
+    }
+    if (m.WineVersion) {
+        report.Lines.insert(report.Lines.begin(), WineLine(*m.WineVersion));
     }
     return report;
 }

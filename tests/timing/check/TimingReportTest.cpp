@@ -52,6 +52,16 @@ TimingMeasurements LabMeasurements() {
     return m;
 }
 
+// Only a Windows build under Wine has the line: it comes first, the report's main warning.
+TEST(TimingReport, SaysWineOnlyUnderWineAndFirst) {
+    TimingMeasurements m = LabMeasurements();
+    for (const ReportLine& line : AssessTiming(m).Lines) {
+        EXPECT_NE(line.Quantity, "Windows under Wine");
+    }
+    m.WineVersion = "8.0";
+    EXPECT_EQ(AssessTiming(m).Lines.front().Quantity, "Windows under Wine");
+}
+
 const ReportLine* FindLine(const TimingReport& report, const std::string& quantity) {
     const auto line =
         std::find_if(report.Lines.begin(), report.Lines.end(),
@@ -440,6 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
             "NothingReadable",
             [](TimingMeasurements& m) { m.VirtualMachine = VirtualMachineFacts{}; },
             "Virtual machine", Verdict::NotMeasured, "could not measure"),
+        Row(
+            "UnderWine", [](TimingMeasurements& m) { m.WineVersion = "8.0"; }, "Windows under Wine",
+            Verdict::Poor, "Wine 8.0"),
         Row(
             "OneCpuSavesPower",
             [](TimingMeasurements& m) { m.CpuGovernors->push_back("powersave"); },
