@@ -80,7 +80,8 @@ mkdir -p "$work/qtbase-build"
 log "building qtbase"
 cmake --build "$work/qtbase-build" --parallel "$jobs" >"$work/qtbase-build.log" 2>&1 ||
     { grep -B2 -A10 'error' "$work/qtbase-build.log" | tail -60 >&2; exit 1; }
-cmake --install "$work/qtbase-build" --strip >/dev/null
+cmake --install "$work/qtbase-build" --strip >"$work/qtbase-install.log" 2>&1 ||
+    { tail -20 "$work/qtbase-install.log" >&2; exit 1; }
 
 log "configuring and building qtcharts"
 mkdir -p "$work/qtcharts-build"
@@ -89,7 +90,8 @@ mkdir -p "$work/qtcharts-build"
     { tail -40 "$work/qtcharts-configure.log" >&2; exit 1; }
 cmake --build "$work/qtcharts-build" --parallel "$jobs" >"$work/qtcharts-build.log" 2>&1 ||
     { grep -B2 -A10 'error' "$work/qtcharts-build.log" | tail -60 >&2; exit 1; }
-cmake --install "$work/qtcharts-build" --strip >/dev/null
+cmake --install "$work/qtcharts-build" --strip >"$work/qtcharts-install.log" 2>&1 ||
+    { tail -20 "$work/qtcharts-install.log" >&2; exit 1; }
 
 # Licence texts of what the Windows packages ship beside the program.
 mkdir -p "$prefix/licenses"
