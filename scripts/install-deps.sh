@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Kelvora needs to build ("build") or to build and test ("test") on Debian or Ubuntu.
+# Installs what Kelvora needs to build ("build"), to build and test ("test") on Debian or Ubuntu,
+# or to cross-build, package and test the Windows build ("windows").
 set -euo pipefail
 
 what=${1:-build}
@@ -13,8 +14,17 @@ test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xaut
                x11-xserver-utils qt6-wayland mutter libglib2.0-dev pipewire-bin wireplumber
                gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
                gstreamer1.0-plugins-bad kwin-wayland wl-clipboard)
-packages=("${build_packages[@]}")
-[ "$what" = test ] && packages+=("${test_packages[@]}")
+# Qt for Windows is built from Debian's source packages with the host's Qt tools; GoogleTest from
+# Debian's sources; tests run under Wine on Xvfb.
+windows_packages=(cmake ninja-build pkg-config qt6-base-dev-tools qt6-charts-dev dpkg-dev patch
+                  xz-utils g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
+                  nsis zip xvfb xauth fonts-dejavu-core xdotool xclip imagemagick)
+case $what in
+    build) packages=("${build_packages[@]}") ;;
+    test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+    windows) packages=("${windows_packages[@]}") ;;
+    *) echo "install-deps.sh: build, test or windows, not $what" >&2; exit 2 ;;
+esac
 
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "No apt-get here: please install the equivalents of: ${packages[*]}" >&2

@@ -2,7 +2,8 @@
 # Builds Kelvora in Release as it ships, warnings as errors, and runs every test (logic, widgets
 # offscreen, end to end under Xvfb) side by side; the tests whose figures follow the CPU run alone
 # at the end. --full then runs clang-tidy over the sources and does the same again with
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; CI runs that.
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, then the Windows leg
+# (scripts/test-windows.sh: the cross-build and its tests under Wine); CI runs that.
 #   scripts/test.sh [--full]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,4 +42,5 @@ run_suite test
 if $full; then
     scripts/tidy.sh build/test
     run_suite sanitize
+    scripts/test-windows.sh
 fi

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "about/BuildInfo.h"
+#include "about/VersionResource.h"
 #include "about/WebAddresses.h"
 
 namespace kelvora {
@@ -59,7 +60,7 @@ std::vector<std::string> ComposeAboutLines(const AboutTextInput& input) {
 
 AboutTextInput AboutTextInputForThisBuild(std::string iniFilePath) {
     return {
-        .ProductVersion = std::string(ProductVersion),
+        .ProductVersion = ProgramProductVersion(),
         .BuildTargetText = std::string(BuildTargetText),
         .BuildYear = BuildYear,
         .BuildMonth = BuildMonth,

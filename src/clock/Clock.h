@@ -11,19 +11,20 @@ public:
     virtual ~Clock() = default;
     // A monotonic time point of high resolution.
     virtual std::chrono::nanoseconds Now() const = 0;
-    // Milliseconds of the monotonic clock since boot, used to re-seed the delay draw.
+    // Milliseconds since the system started, used to re-seed the delay draw.
     virtual std::uint64_t TickCountMs() const = 0;
 };
+
+// The system's millisecond tick count: Windows's own (GetTickCount64), elsewhere the monotonic
+// clock, which counts from boot.
+std::uint64_t SystemTickCountMs();
 
 class SteadyClock final : public Clock {
 public:
     std::chrono::nanoseconds Now() const override {
         return std::chrono::steady_clock::now().time_since_epoch();
     }
-    std::uint64_t TickCountMs() const override {
-        return static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Now()).count());
-    }
+    std::uint64_t TickCountMs() const override { return SystemTickCountMs(); }
 };
 
 } // namespace kelvora

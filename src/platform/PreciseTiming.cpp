@@ -32,10 +32,12 @@ namespace kelvora {
 
 namespace {
 
+#if defined(KELVORA_X11_PRESENT) || defined(KELVORA_WAYLAND_PRESENTATION)
 // Tests take the fallback on a server that has Present.
 bool PresentHidden() {
     return qEnvironmentVariable("KELVORA_TEST_HIDE_PRESENT") == QLatin1String("1");
 }
+#endif
 
 #ifdef KELVORA_X11_INPUT_THREAD
 // Tests and the benchmark stamp from the server's time alone where raw events come.

@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
@@ -36,8 +37,10 @@ public:
     std::error_code Open(const std::filesystem::path& path) override {
         Close();
 #ifdef _WIN32
-        descriptor_ = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_APPEND | _O_BINARY,
-                             _S_IREAD | _S_IWRITE);
+        // Others may read the run file while it grows, never write it: a program that opened
+        // it for writing could truncate the rows already stored.
+        descriptor_ = _wsopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_APPEND | _O_BINARY,
+                              _SH_DENYWR, _S_IREAD | _S_IWRITE);
 #else
         descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
 #endif

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include "settings/UserFolders.h"
 
 namespace kelvora {
 
@@ -22,8 +23,7 @@ QString IniFilePathIn(const QString& settingsDirectory) {
 }
 
 SettingsLocation LocateSettings() {
-    const QString configLocation =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString configLocation = UserSettingsBase();
     // The program's own folder is only asked for when it is needed.
     const QString directory = SettingsDirectoryFrom(
         configLocation,
@@ -40,7 +40,7 @@ QString RunsFolderFrom(const QString& dataLocation) {
 }
 
 QString DefaultRunsFolder() {
-    return RunsFolderFrom(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return RunsFolderFrom(UserDataBase());
 }
 
 std::filesystem::path ToFilesystemPath(const QString& path) {

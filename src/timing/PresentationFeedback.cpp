@@ -1,9 +1,5 @@
 #include "timing/PresentationFeedback.h"
 
-#include <array>
-#include <ctime>
-#include <utility>
-
 #include "timing/FrameGrid.h"
 
 namespace kelvora {
@@ -33,29 +29,9 @@ PresentedFrame DecodePresented(std::uint32_t secondsHigh, std::uint32_t secondsL
     };
 }
 
-bool PresentationClockUsable(std::uint32_t clockId) {
-    return clockId == CLOCK_MONOTONIC || clockId == CLOCK_MONOTONIC_RAW;
-}
-
 nanoseconds OnStopwatchClock(nanoseconds stamp, nanoseconds presentationClockNow,
                              nanoseconds stopwatchNow) {
     return stamp + (stopwatchNow - presentationClockNow);
-}
-
-std::string PresentationClockName(std::uint32_t clockId) {
-    static constexpr std::array<std::pair<clockid_t, const char*>, 5> Names{{
-        {CLOCK_REALTIME, "CLOCK_REALTIME"},
-        {CLOCK_MONOTONIC, "CLOCK_MONOTONIC"},
-        {CLOCK_MONOTONIC_RAW, "CLOCK_MONOTONIC_RAW"},
-        {CLOCK_BOOTTIME, "CLOCK_BOOTTIME"},
-        {CLOCK_TAI, "CLOCK_TAI"},
-    }};
-    for (const auto& [id, name] : Names) {
-        if (static_cast<std::uint32_t>(id) == clockId) {
-            return name;
-        }
-    }
-    return "clock " + std::to_string(clockId);
 }
 
 bool HardwareTimed(std::uint32_t flags) {

@@ -97,6 +97,9 @@ TEST(AboutTextForThisBuild, CarriesTheCompiledVersionTargetAndPath) {
                                                "time: \\d{2}:\\d{2}")))
         << lines[11];
     EXPECT_EQ(lines[17], "/tmp/k.ini");
+#ifdef _WIN32
+    EXPECT_EQ(lines[11].rfind("Kelvora compiled for Windows 64-bit, ", 0), 0U) << lines[11];
+#endif
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QValueAxis>
 #include <QXYSeries>
 
+#include "DataHomeVariable.h"
 #include "MainFormFixture.h"
 #include "app/widgets/RunPlot.h"
 #include "app/widgets/RunStatisticsGrid.h"
@@ -269,7 +270,7 @@ TEST_F(DataSummaryTest, ParticipantIsKeptAcrossRunsButNotInTheSettingsFile) {
 TEST_F(DataSummaryTest, OpenFolderMakesTheRunsFolderAndHandsItOn) {
     QTemporaryDir dataHome;
     ASSERT_TRUE(dataHome.isValid());
-    const kelvora::test::ScopedEnvironmentVariable dataHomeVariable("XDG_DATA_HOME",
+    const kelvora::test::ScopedEnvironmentVariable dataHomeVariable(kelvora::test::DataHomeVariable,
                                                                     dataHome.path().toLocal8Bit());
     CreateForm();
     std::vector<QUrl> opened;

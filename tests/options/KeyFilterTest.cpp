@@ -41,9 +41,10 @@ struct KeyRow {
     int Length; // of the digits in the edit; the cursor stands after the first
     Outcome Expected;
     char Inserted = '\0';
-    // As X11 and Wayland report a key: its xkb key code and the character the layout gives.
-    // Zero: the key as QTest sends it, with the Qt key code alone.
-    quint32 ScanCode = 0;
+    // As the system reports a key: on X11 and Wayland its xkb key code, on Windows its
+    // virtual-key code, and the character the layout gives. Zero: the key as QTest sends it,
+    // with the Qt key code alone.
+    quint32 NativeCode = 0;
     const char* Text = "";
 };
 
@@ -53,7 +54,11 @@ void PrintTo(const KeyRow& row, std::ostream* out) {
 }
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
-constexpr quint32 XkbDigitFive = 14;
+#ifdef _WIN32
+constexpr quint32 NativeDigitFive = 0x35; // VK_5
+#else
+constexpr quint32 NativeDigitFive = 14; // the xkb key code
+#endif
 
 const KeyRow KeyRows[] = {
     {"LetterSwallowed", Qt::Key_A, None, 3, Outcome::Swallowed},
@@ -73,7 +78,7 @@ const KeyRow KeyRows[] = {
     // QTest sends the digit's own key code with Shift, so only the filter's part shows here.
     {"ShiftedDigitAsQTestSendsIt", Qt::Key_5, Qt::ShiftModifier, 3, Outcome::Inserts, '5'},
     {"ShiftedDigitAsTheLayoutReportsIt", Qt::Key_Percent, Qt::ShiftModifier, 3, Outcome::Inserts,
-     '%', XkbDigitFive, "%"},
+     '%', NativeDigitFive, "%"},
     {"PercentWithoutTheDigitKeySwallowed", Qt::Key_Percent, Qt::ShiftModifier, 3,
      Outcome::Swallowed},
     {"Backspace", Qt::Key_Backspace, None, 3, Outcome::DeletesLeft},
@@ -95,14 +100,21 @@ const KeyRow KeyRows[] = {
 class KeyFilterTest : public OptionsPageTest, public testing::WithParamInterface<KeyRow> {};
 
 void PressKey(QLineEdit* edit, const KeyRow& row) {
-    if (row.ScanCode == 0) {
+    if (row.NativeCode == 0) {
         QTest::keyClick(edit, static_cast<Qt::Key>(row.Key), row.Modifiers);
         return;
     }
-    QKeyEvent press(QEvent::KeyPress, row.Key, row.Modifiers, row.ScanCode, 0, 0,
+#ifdef _WIN32
+    const quint32 scanCode = 0;
+    const quint32 virtualKey = row.NativeCode;
+#else
+    const quint32 scanCode = row.NativeCode;
+    const quint32 virtualKey = 0;
+#endif
+    QKeyEvent press(QEvent::KeyPress, row.Key, row.Modifiers, scanCode, virtualKey, 0,
                     QString::fromLatin1(row.Text));
     QApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, row.Key, row.Modifiers, row.ScanCode, 0, 0,
+    QKeyEvent release(QEvent::KeyRelease, row.Key, row.Modifiers, scanCode, virtualKey, 0,
                       QString::fromLatin1(row.Text));
     QApplication::sendEvent(edit, &release);
 }

@@ -119,8 +119,11 @@ struct FaultCase {
     void (*arrange)(FakeDiskState& disk);
     // What the file holds once the run has ended: whole lines up to the fault.
     std::int32_t wholeLines;
-    const char* reason;
+    std::string reason;
 };
+
+// The file as the writer names it, with the system's separator before its name.
+const std::string RunFileText = (Folder / "2026-12-16_081503_P012.tsv").string();
 
 const std::vector<FaultCase> FaultCases{
     {"folder cannot be made",
@@ -132,23 +135,23 @@ const std::vector<FaultCase> FaultCases{
      [](FakeDiskState& disk) {
          disk.openError = std::make_error_code(std::errc::read_only_file_system);
      },
-     -1, "/runs/2026-12-16_081503_P012.tsv cannot be created (Read-only file system)"},
+     -1, RunFileText + " cannot be created (Read-only file system)"},
     {"write fails",
      [](FakeDiskState& disk) {
          disk.appendsBeforeFailure = 1;
          disk.appendError = std::make_error_code(std::errc::io_error);
      },
-     0, "/runs/2026-12-16_081503_P012.tsv cannot be written (Input/output error)"},
+     0, RunFileText + " cannot be written (Input/output error)"},
     {"disk fills after two lines", [](FakeDiskState& disk) { disk.appendsBeforeFailure = 3; }, 2,
-     "/runs/2026-12-16_081503_P012.tsv cannot be written (No space left on device)"},
+     RunFileText + " cannot be written (No space left on device)"},
     {"sync fails", [](FakeDiskState& disk) { disk.syncsBeforeFailure = 2; }, 2,
-     "/runs/2026-12-16_081503_P012.tsv cannot be stored on the disk (Input/output error)"},
+     RunFileText + " cannot be stored on the disk (Input/output error)"},
     {"file vanished",
      [](FakeDiskState& disk) {
          disk.syncsBeforeFailure = 1;
          disk.syncError = std::make_error_code(std::errc::no_such_file_or_directory);
      },
-     1, "/runs/2026-12-16_081503_P012.tsv was deleted or moved"},
+     1, RunFileText + " was deleted or moved"},
 };
 
 TEST_F(RunFileWriterTest, AFaultIsReportedOnceAndStopsOnlyTheFile) {

@@ -54,6 +54,24 @@ TEST_F(SystemFiles, AFolderBelowAFileCannotBeMade) {
     EXPECT_TRUE(files_->MakeFolder(folder_ / "plain"));
 }
 
+#ifdef _WIN32
+// Windows refuses to delete a file that the writer holds open, and the writer lets others read
+// it but not write it, so the run file stays whole where it is to the end.
+TEST_F(SystemFiles, AnOpenFileCannotBeDeletedNorOverwritten) {
+    const fs::path path = folder_ / "run.tsv";
+    ASSERT_FALSE(files_->Open(path));
+    ASSERT_FALSE(files_->Append("one\n"));
+    std::error_code removal;
+    EXPECT_FALSE(fs::remove(path, removal));
+    EXPECT_TRUE(removal);
+    EXPECT_FALSE(std::ofstream(path, std::ios::trunc).is_open());
+    EXPECT_TRUE(std::ifstream(path).is_open());
+    ASSERT_FALSE(files_->Append("two\n"));
+    EXPECT_FALSE(files_->Sync());
+    files_->Close();
+    EXPECT_EQ(Read(path), "one\ntwo\n");
+}
+#else
 TEST_F(SystemFiles, ADeletedOrReplacedFileIsNoticedAtTheNextSync) {
     const fs::path path = folder_ / "run.tsv";
     for (const bool replaced : {false, true}) {
@@ -71,6 +89,7 @@ TEST_F(SystemFiles, ADeletedOrReplacedFileIsNoticedAtTheNextSync) {
         fs::remove(path);
     }
 }
+#endif
 
 } // namespace
 } // namespace kelvora

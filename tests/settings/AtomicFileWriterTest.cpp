@@ -72,6 +72,9 @@ TEST_F(AtomicFileWriterTest, CreatesANewFile) {
 }
 
 TEST_F(AtomicFileWriterTest, KeepsTheOldFilesPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX mode bits: Windows keeps access lists, which a replaced file inherits";
+#endif
     test::WriteBytes(Target, "old");
     const auto kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(Target, kept);
@@ -135,6 +138,9 @@ protected:
 };
 
 TEST_P(AtomicFileWriterThroughLink, ReplacesTheLinkedFileAndKeepsTheLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links: Windows users lack the right to make them";
+#endif
     const LinkRow& row = GetParam();
     const fs::path dotfiles = Folder.Path() / "dotfiles";
     const fs::path settingsFolder = Folder.Path() / "config";
@@ -170,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinkRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(AtomicFileWriterTest, FollowsAChainOfLinksAndRefusesALoop) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links: Windows users lack the right to make them";
+#endif
     test::WriteBytes(Folder.Path() / "real.ini", "old");
     fs::create_symlink("real.ini", Folder.Path() / "middle.ini");
     fs::create_symlink("middle.ini", Target);

@@ -10,6 +10,7 @@
 
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
+#include "settings/UserFolders.h"
 
 namespace kelvora {
 namespace {
@@ -31,8 +32,13 @@ TEST(SettingsLocation, LiesInTheConfigurationFolder) {
 }
 
 TEST(SettingsLocation, FallsBackToTheFolderAboveTheProgramsFolder) {
+#ifdef _WIN32
+    EXPECT_EQ(SettingsDirectoryFrom(QString(), QStringLiteral("C:/Program Files/Kelvora/bin")),
+              QStringLiteral("C:\\Program Files\\Kelvora\\Orvantis\\Kelvora\\"));
+#else
     EXPECT_EQ(SettingsDirectoryFrom(QString(), QStringLiteral("/opt/kelvora/bin")),
               Native("/opt/kelvora/Orvantis/Kelvora/"));
+#endif
 }
 
 TEST(SettingsLocation, RunsLieInTheDataFolder) {
@@ -76,6 +82,41 @@ TEST(SettingsLocation, FollowsXdgConfigHome) {
     EXPECT_EQ(location.SettingsDirectory, QtPath(folder.Path() / "Orvantis" / "Kelvora") + '/');
     EXPECT_EQ(location.IniFilePath, location.SettingsDirectory + "Kelvora.ini");
     EXPECT_TRUE(fs::is_directory(folder.Path() / "Orvantis" / "Kelvora"));
+}
+#endif
+
+#ifdef _WIN32
+// The tests' Wine prefix names the user's local application-data folder by XDG_CONFIG_HOME
+// (scripts/windows/make-wine-prefix.sh); the shell makes the folder when it is missing.
+TEST(SettingsLocation, LiesInTheShellsLocalApplicationDataFolder) {
+    const test::TemporaryFolder folder;
+    const fs::path localAppData = folder.Path() / "Local";
+    QString runs;
+    const SettingsLocation location = [&localAppData, &runs] {
+        const test::ScopedEnvironmentVariable configHome(
+            "XDG_CONFIG_HOME", QDir::toNativeSeparators(QtPath(localAppData)).toLocal8Bit());
+        runs = DefaultRunsFolder();
+        return LocateSettings();
+    }();
+
+    EXPECT_EQ(location.SettingsDirectory,
+              QDir::toNativeSeparators(QtPath(localAppData)) + "\\Orvantis\\Kelvora\\");
+    EXPECT_EQ(location.IniFilePath, location.SettingsDirectory + "Kelvora.ini");
+    EXPECT_TRUE(fs::is_directory(localAppData / "Orvantis" / "Kelvora"));
+    // Run files lie beside the settings, in the same folder of the shell.
+    EXPECT_EQ(runs, QDir::toNativeSeparators(QtPath(localAppData)) + "\\Orvantis\\Kelvora\\runs");
+}
+
+// A shell that names no such folder leaves the place to the fallback.
+TEST(SettingsLocation, TheShellMayNameNoFolder) {
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserSettingsBase(), QString());
+    EXPECT_EQ(UserDataBase(), QString());
+    if (wasSet) {
+        qputenv("XDG_CONFIG_HOME", previous);
+    }
 }
 #endif
 

@@ -70,6 +70,17 @@ TEST(PresentedEvent, JoinsTheHalvesOfSecondsAndCounter) {
     EXPECT_EQ(frame.Flags, 0x5U);
 }
 
+#ifdef _WIN32
+// No compositor reports to a Windows program in Linux's clock ids; should one arrive, it is shown
+// by its number and never trusted, the monotonic clock's id among them.
+TEST(PresentationClock, NoClockIdIsTrustedOnWindows) {
+    for (const std::uint32_t id : {0U, 1U, 4U, 63U}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(PresentationClockUsable(id));
+        EXPECT_EQ(PresentationClockName(id), "clock " + std::to_string(id));
+    }
+}
+#else
 struct ClockRow {
     clockid_t Clock;
     bool Usable;
@@ -94,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PresentationClock,
                                          ClockRow{CLOCK_BOOTTIME, false, "CLOCK_BOOTTIME"},
                                          ClockRow{CLOCK_TAI, false, "CLOCK_TAI"},
                                          ClockRow{63, false, "clock 63"}));
+#endif
 
 // A stamp 12 ms old on a clock 3 s behind the stopwatch's is 12 ms old on the stopwatch's too.
 TEST(PresentationClockOffset, KeepsTheStampsAgeOnTheStopwatchsClock) {

@@ -15,6 +15,9 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/check/SystemReaders.h"
 #include "timing/check/TimingFacts.h"
+#ifdef KELVORA_WINDOWS_READERS
+#include "platform/check/windows/WineVersion.h"
+#endif
 #ifdef KELVORA_X11_PRESENT
 #include "platform/check/x11/X11Readers.h"
 #endif
@@ -173,6 +176,9 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
                            m.VirtualMachine = ReadVirtualMachineFacts(
                                "/proc/cpuinfo", "/sys/class/dmi/id/product_name");
                            m.CpuGovernors = ReadCpuGovernors("/sys/devices/system/cpu");
+#ifdef KELVORA_WINDOWS_READERS
+                           m.WineVersion = ReadWineVersion();
+#endif
                            m.PreciseTiming = preciseTiming;
                        }});
     return readers;

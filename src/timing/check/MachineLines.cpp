@@ -159,4 +159,10 @@ ReportLine PowerSavingLine(const TimingMeasurements& m) {
             "the governor to \"performance\" for sessions."};
 }
 
+ReportLine WineLine(const std::string& version) {
+    return {ReportQuantity::WindowsUnderWine, "Wine " + version, Verdict::Poor,
+            "Wine makes up the compositor's frame times: nothing measured here tells how the "
+            "program times on Windows, and precise timing keeps to the fallback."};
+}
+
 } // namespace kelvora

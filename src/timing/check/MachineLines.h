@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "timing/check/ReportLine.h"
 #include "timing/check/TimingMeasurements.h"
 
@@ -13,5 +15,7 @@ ReportLine ScalingLine(const TimingMeasurements& m);
 ReportLine ScreensLine(const TimingMeasurements& m);
 ReportLine VirtualMachineLine(const TimingMeasurements& m);
 ReportLine PowerSavingLine(const TimingMeasurements& m);
+// Only under Wine, which answers the compositor's timing calls with made-up values.
+ReportLine WineLine(const std::string& version);
 
 } // namespace kelvora

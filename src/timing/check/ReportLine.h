@@ -10,6 +10,7 @@ enum class Verdict { Good, Caution, Poor, NotMeasured };
 
 // What a line of the report is about, in the order the report gives them.
 enum class ReportQuantity {
+    WindowsUnderWine,
     DisplayFrames,
     MissedFrames,
     FullScreenPresent,

@@ -77,6 +77,8 @@ struct TimingMeasurements {
     std::optional<double> DevicePixelRatio;
     std::optional<int> ScreenCount;
     std::optional<VirtualMachineFacts> VirtualMachine;
+    // Wine's version when the Windows build runs under Wine; none on Windows and elsewhere.
+    std::optional<std::string> WineVersion;
     // The frequency governor of each CPU that lets it be read.
     std::optional<std::vector<std::string>> CpuGovernors;
     std::optional<PreciseTimingParts> PreciseTiming;

@@ -14,6 +14,10 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
     TimingReport report;
     std::vector<ReportLine>& lines = report.Lines;
     const bool waylandClient = facts.Server == DisplayServerKind::Wayland;
+    // The report's main warning where there is one: nothing below holds for Windows itself.
+    if (m.WineVersion) {
+        lines.push_back(WineLine(*m.WineVersion));
+    }
     lines.push_back(FramesLine(m, facts));
     lines.push_back(MissedFramesLine(m, facts));
     // A Wayland client has no X server to ask: the compositor's line says how frames are shown.

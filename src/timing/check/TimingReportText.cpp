@@ -24,6 +24,8 @@ std::string DateTimeText(const LocalDateTime& t) {
 
 std::string QuantityName(ReportQuantity quantity) {
     switch (quantity) {
+    case ReportQuantity::WindowsUnderWine:
+        return "Windows under Wine";
     case ReportQuantity::DisplayFrames:
         return "Display frames";
     case ReportQuantity::MissedFrames:

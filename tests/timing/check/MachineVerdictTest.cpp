@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
             [](TimingMeasurements& m) { m.VirtualMachine = VirtualMachineFacts{}; },
             ReportQuantity::VirtualMachine, Verdict::NotMeasured, "could not measure"),
         Row(
+            "UnderWine", [](TimingMeasurements& m) { m.WineVersion = "8.0"; },
+            ReportQuantity::WindowsUnderWine, Verdict::Poor, "Wine 8.0"),
+        Row(
             "OneCpuSavesPower",
             [](TimingMeasurements& m) { m.CpuGovernors->push_back("powersave"); },
             ReportQuantity::CpuPowerSaving, Verdict::Caution, "powersave"),

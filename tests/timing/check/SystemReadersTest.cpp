@@ -1,4 +1,7 @@
 #include "platform/check/SystemReaders.h"
+#ifdef _WIN32
+#include "platform/check/windows/WineVersion.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -111,6 +114,20 @@ TEST(ClockReaders, BusyReadCoversItsDurationAndStopsOnCancel) {
     ASSERT_TRUE(resolution);
     EXPECT_GT(*resolution, 0ns);
 }
+
+#ifdef _WIN32
+// The Windows leg runs under Wine, whose programs see WINEPREFIX; on Windows itself there is no
+// version to read.
+TEST(WineVersion, ReadUnderWineAndOnlyThere) {
+    if (!qEnvironmentVariableIsSet("WINEPREFIX")) {
+        EXPECT_EQ(ReadWineVersion(), std::nullopt);
+        return;
+    }
+    const std::optional<std::string> version = ReadWineVersion();
+    ASSERT_TRUE(version.has_value());
+    EXPECT_FALSE(version->empty());
+}
+#endif
 
 } // namespace
 } // namespace kelvora

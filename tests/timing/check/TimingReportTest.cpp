@@ -22,6 +22,16 @@ TEST(TimingReport, AWellSetLabPcIsGoodThroughout) {
     EXPECT_EQ(TimingCheckSummaryLine(report), "Timing check: good");
 }
 
+// Only a Windows build under Wine has the line: it comes first, the report's main warning.
+TEST(TimingReport, SaysWineOnlyUnderWineAndFirst) {
+    TimingMeasurements m = LabMeasurements();
+    for (const ReportLine& line : AssessTiming(m).Lines) {
+        EXPECT_NE(line.Quantity, ReportQuantity::WindowsUnderWine);
+    }
+    m.WineVersion = "8.0";
+    EXPECT_EQ(AssessTiming(m).Lines.front().Quantity, ReportQuantity::WindowsUnderWine);
+}
+
 TEST(TimingReport, WhatWasNotReadIsSaidNotGuessed) {
     const TimingReport report = AssessTiming(TimingMeasurements{});
     ASSERT_EQ(report.Lines.size(), 17U);

@@ -1,0 +1,28 @@
+# The Windows icon holds one image of each size the application icon has:
+# cmake -DICON=kelvora.ico -DSIZES=16,24,... -P WindowsIconTest.cmake
+file(READ "${ICON}" header LIMIT 2048 HEX)
+string(SUBSTRING "${header}" 0 8 start)
+if(NOT start STREQUAL "00000100")
+    message(FATAL_ERROR "${ICON} is no icon file")
+endif()
+string(SUBSTRING "${header}" 8 2 countLow)
+math(EXPR count "0x${countLow}")
+set(found)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    math(EXPR offset "(6 + 16 * ${i}) * 2")
+    string(SUBSTRING "${header}" ${offset} 2 width)
+    math(EXPR width "0x${width}")
+    # A width byte of 0 stands for 256.
+    if(width EQUAL 0)
+        set(width 256)
+    endif()
+    list(APPEND found ${width})
+endforeach()
+string(REPLACE "," ";" wanted "${SIZES}")
+list(SORT found COMPARE NATURAL)
+list(SORT wanted COMPARE NATURAL)
+if(NOT found STREQUAL wanted)
+    message(FATAL_ERROR "${ICON} holds the sizes ${found}, the application icon ${wanted}: "
+                        "run packaging/windows/make-icon.sh")
+endif()

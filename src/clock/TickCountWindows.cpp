@@ -1,0 +1,11 @@
+#include "clock/Clock.h"
+
+#include <windows.h>
+
+namespace kelvora {
+
+std::uint64_t SystemTickCountMs() {
+    return GetTickCount64();
+}
+
+} // namespace kelvora
