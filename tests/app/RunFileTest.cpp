@@ -322,7 +322,7 @@ TEST_F(RunFileTest, TheFirstRunSaysAtTheStartWhenItCannotBeSaved) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }));
         ASSERT_EQ(messages.size(), saving ? 1 : 0);
         if (saving) {
-            EXPECT_TRUE(messages.front().contains(plain.fileName()))
+            EXPECT_TRUE(messages.front().contains(QDir::toNativeSeparators(plain.fileName())))
                 << messages.front().toStdString();
         }
         prompts.Message = {};

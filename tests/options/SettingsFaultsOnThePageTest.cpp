@@ -69,7 +69,10 @@ TEST_F(OptionsPageTest, AChosenFolderWithALineBreakIsRefused) {
     ShowOptionsPage();
     QTemporaryDir parent;
     QString broken = parent.filePath(QStringLiteral("two\nlines"));
+#ifndef _WIN32
+    // Windows keeps no such name on its disks, though a chooser may still hand one back.
     ASSERT_TRUE(QDir().mkpath(broken));
+#endif
     prompts.Folder = [&](const QString&) {
         return broken;
     };
@@ -175,7 +178,8 @@ TEST_P(FolderStatusTest, SaysBesideTheFolderWhenNoRunFileCanBeMadeThere) {
     if (row.Shown) {
         EXPECT_TRUE(status->text().startsWith(QStringLiteral("Runs cannot be saved: the folder ")))
             << status->text().toStdString();
-        EXPECT_TRUE(status->text().contains(runs.filePath(QStringLiteral("plain"))));
+        EXPECT_TRUE(status->text().contains(
+            QDir::toNativeSeparators(runs.filePath(QStringLiteral("plain")))));
     }
     EXPECT_EQ(QDir(runs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("plain")});

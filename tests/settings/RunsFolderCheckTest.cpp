@@ -49,9 +49,13 @@ TEST(RunsFolderProblem, SaysWhyNoRunFileCouldBeMadeThere) {
 }
 
 TEST(RunsFolderProblem, SaysWhenTheFolderTakesNoNewFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX mode bits: Windows keeps access lists, which these bits do not set";
+#else
     if (geteuid() == 0) {
         GTEST_SKIP() << "root creates files in a folder without write permission";
     }
+#endif
     const test::TemporaryFolder root;
     const fs::path locked = root.Path() / "locked";
     fs::create_directories(locked);

@@ -171,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
             Verdict::NotMeasured, "could not measure")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
 
+// Linux's clock ids name a Wayland compositor's presentation clock; Windows has neither.
+#ifndef _WIN32
 INSTANTIATE_TEST_SUITE_P(
     Wayland, QuantityVerdict,
     testing::Values(
@@ -246,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             ReportQuantity::DisplayServer, Verdict::Poor, "Wayland")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
+#endif
 
 } // namespace
 } // namespace kelvora
