@@ -43,12 +43,16 @@ std::uint64_t RunFileWriter::StartRun(const std::filesystem::path& folder,
     return run;
 }
 
-void RunFileWriter::Append(const RecordedMeasurement& measurement) {
-    Queue(measurement);
+void RunFileWriter::Append(const RecordedMeasurement& trial, bool preciseTiming) {
+    Queue(RowJob{trial, preciseTiming});
 }
 
-void RunFileWriter::EndRun() {
-    Queue(EndJob{});
+void RunFileWriter::SettingChanged(SettingText setting, std::int32_t fromTrial) {
+    Queue(SettingJob{std::move(setting), fromTrial});
+}
+
+void RunFileWriter::EndRun(RunEndReason reason, std::chrono::nanoseconds utcSinceEpoch) {
+    Queue(EndJob{reason, utcSinceEpoch});
 }
 
 void RunFileWriter::Queue(Job job) {
@@ -86,6 +90,9 @@ void RunFileWriter::Do(const StartJob& job) {
     files_->Close();
     open_ = false;
     run_ = job.Run;
+    anchor_ = job.Header.Anchor;
+    counts_ = {};
+    frameRate_ = {};
     if (job.Folder.empty()) {
         // Never a file beside wherever the program was started.
         Fail("no folder for the run files is known");
@@ -112,11 +119,34 @@ void RunFileWriter::Do(const StartJob& job) {
     Fail("every name for this run's file is taken in " + PathText(job.Folder));
 }
 
-void RunFileWriter::Do(const RecordedMeasurement& measurement) {
-    Write(RunFileLine(measurement));
+void RunFileWriter::Do(const RowJob& job) {
+    switch (job.Trial.Status) {
+    case TrialStatus::Measured:
+        ++counts_.MeasuredRows;
+        break;
+    case TrialStatus::EarlyRelease:
+        ++counts_.EarlyReleaseRows;
+        break;
+    case TrialStatus::Abandoned:
+        ++counts_.AbandonedRows;
+        break;
+    }
+    if (job.Trial.Moments.Onset) {
+        frameRate_.Add(job.Trial.Timing.Presentation);
+    }
+    Write(RunFileLine(job.Trial, anchor_, job.PreciseTiming));
 }
 
-void RunFileWriter::Do(const EndJob&) {
+void RunFileWriter::Do(const SettingJob& job) {
+    Write(RunFileSettingLine(job.Setting, job.FromTrial));
+}
+
+void RunFileWriter::Do(const EndJob& job) {
+    RunEnd end = counts_;
+    end.Reason = job.Reason;
+    end.UtcSinceEpoch = job.UtcSinceEpoch;
+    end.MeasuredRefreshHz = frameRate_.Hz();
+    Write(RunFileEndLine(end));
     files_->Close();
     open_ = false;
 }

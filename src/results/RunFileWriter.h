@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,6 +14,7 @@
 
 #include "experiment/RecordedMeasurement.h"
 #include "results/AppendOnlyFile.h"
+#include "results/PresentedFrameRate.h"
 #include "results/RunFileFormat.h"
 
 namespace kelvora {
@@ -37,10 +39,13 @@ public:
     // header's start time and participant, with a suffix when that name is taken. Returns the
     // run's number.
     std::uint64_t StartRun(const std::filesystem::path& folder, const RunFileHeader& header);
-    // One line of the current run.
-    void Append(const RecordedMeasurement& measurement);
+    // One trial of the current run, timed in the mode given.
+    void Append(const RecordedMeasurement& trial, bool preciseTiming);
+    // A setting of the current run changed, in force from the trial numbered fromTrial.
+    void SettingChanged(SettingText setting, std::int32_t fromTrial);
+    // Ends the current run's file with a line saying why and when, and the counts of its rows.
     // Lines that follow go nowhere until the next StartRun.
-    void EndRun();
+    void EndRun(RunEndReason reason, std::chrono::nanoseconds utcSinceEpoch);
     // Blocks until everything queued so far is done.
     void WaitUntilWritten();
 
@@ -50,13 +55,25 @@ private:
         std::filesystem::path Folder;
         RunFileHeader Header;
     };
-    struct EndJob {};
-    using Job = std::variant<StartJob, RecordedMeasurement, EndJob>;
+    struct RowJob {
+        RecordedMeasurement Trial;
+        bool PreciseTiming = false;
+    };
+    struct SettingJob {
+        SettingText Setting;
+        std::int32_t FromTrial = 0;
+    };
+    struct EndJob {
+        RunEndReason Reason = RunEndReason::Complete;
+        std::chrono::nanoseconds UtcSinceEpoch{};
+    };
+    using Job = std::variant<StartJob, RowJob, SettingJob, EndJob>;
 
     void Queue(Job job);
     void Work();
     void Do(const StartJob& job);
-    void Do(const RecordedMeasurement& measurement);
+    void Do(const RowJob& job);
+    void Do(const SettingJob& job);
     void Do(const EndJob& job);
     void Write(const std::string& bytes);
     void Fail(const std::string& reason);
@@ -75,6 +92,9 @@ private:
     std::uint64_t run_ = 0;
     std::filesystem::path path_;
     bool open_ = false;
+    ClockAnchor anchor_;
+    RunEnd counts_;
+    PresentedFrameRate frameRate_;
 
     std::thread thread_;
 };

@@ -65,6 +65,7 @@ public:
     void MeasurementRecorded(const RecordedMeasurement& measurement) override {
         recorded.push_back(measurement);
     }
+    void TrialDiscarded(const RecordedMeasurement& trial) override { discarded.push_back(trial); }
     void ClearDataTable() override {
         Did("clear table");
         table.ClearDataTable();
@@ -79,6 +80,7 @@ public:
     std::optional<Page> page;
     ResultsTable table;
     std::vector<RecordedMeasurement> recorded;
+    std::vector<RecordedMeasurement> discarded;
     std::string separator = ".";
     std::vector<std::string> calls;
     std::chrono::nanoseconds callCost{};
