@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "app/RunSession.h"
 #include "app/widgets/AutoSizedLabel.h"
 #include "clock/Clock.h"
 #include "experiment/ExperimentLayout.h"
@@ -20,7 +21,6 @@
 namespace kelvora {
 
 class PreciseTiming;
-class RunSession;
 struct StimulusSurface;
 
 // The experiment page: the black panel with the instructions, the stimulus circle, the fixation
@@ -33,12 +33,14 @@ public:
     ExperimentScreen(RunSession& session, const Clock& clock, QWidget* parent = nullptr);
     ~ExperimentScreen() override;
 
-    void ButtonDown(MouseButton button);
-    void ButtonUp(MouseButton button);
+    void ButtonDown(MouseButton button, InputDevice device = InputDevice::Mouse);
+    void ButtonUp(MouseButton button, InputDevice device = InputDevice::Mouse);
 
     void ShowStartCaption();
     bool InstructionsShown() const { return !ui.InstructionsLabel->isHidden(); }
     bool FixationPointShown() const { return !ui.FixationPointImage->isHidden(); }
+    // The screen it is shown on and what it shows there.
+    ExperimentScreenFacts Facts() const;
     void ShowInstructions(bool shown);
     void ShowFixationPoint(bool shown);
     void ShowVirtualButtons(bool shown);

@@ -70,6 +70,9 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
     session->FileChoices().ReadDisplay = [this] {
         return ReadDisplayFacts(windowHandle());
     };
+    session->FileChoices().ReadScreen = [this] {
+        return screen->Facts();
+    };
 
     optionsPage->LoadSettings();
     session->Begin();

@@ -1,10 +1,14 @@
 #include "app/RunSession.h"
 
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
 
 #include "about/BuildInfo.h"
+#include "app/CloseOnTerminationSignals.h"
+#include "app/SystemFacts.h"
 #include "app/Utf8Text.h"
 #include "settings/SettingsLocation.h"
 
@@ -26,10 +30,15 @@ CivilTime CivilTimeOf(const QDateTime& time) {
             time.offsetFromUtc() / 60};
 }
 
+std::chrono::nanoseconds UtcNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+}
+
 } // namespace
 
-RunSession::RunSession(const Clock& clock, QObject* parent)
-    : QObject(parent), engine(*this, clock, settings), tick(new QTimer(this)) {
+RunSession::RunSession(const Clock& timeSource, QObject* parent)
+    : QObject(parent), clock(timeSource), engine(*this, clock, settings), tick(new QTimer(this)) {
     tick->setObjectName(QStringLiteral("Timer1"));
     tick->setTimerType(Qt::PreciseTimer);
     tick->setInterval(TickIntervalMs);
@@ -44,19 +53,25 @@ RunSession::RunSession(const Clock& clock, QObject* parent)
     tick->start();
 }
 
-RunSession::~RunSession() = default;
+RunSession::~RunSession() {
+    // After the event loop, where a signal's close ends up too.
+    CloseRunFile(TerminationCloseUnderWay() ? RunEndReason::TerminationSignal
+                                            : RunEndReason::WindowClosed);
+}
 
 void RunSession::Begin() {
     table.SetUp(settings.NumberOfMeasurements + 1);
     engine.SetMeasurementNumber(1);
 }
 
-void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp) {
-    engine.MouseDown(button, stamp);
+void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
+                           InputDevice device) {
+    engine.MouseDown(button, stamp, device);
 }
 
-void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp) {
-    engine.MouseUp(button, stamp);
+void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
+                         InputDevice device) {
+    engine.MouseUp(button, stamp, device);
 }
 
 void RunSession::RearmRun() {
@@ -111,6 +126,8 @@ void RunSession::SetRunActive(bool active) {
         tick->start();
     } else if (!active) {
         tick->stop();
+        // The Data page keeps saying why a run's rows were not saved.
+        CloseRunFile(RunEndReason::Complete);
     }
 }
 
@@ -131,15 +148,32 @@ void RunSession::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
 
 void RunSession::MeasurementRecorded(const RecordedMeasurement& measurement) {
     rowsNotCopied = true;
-    if (fileChoices.SaveRuns) {
-        SaveMeasurement(measurement);
+    SaveTrial(measurement);
+}
+
+void RunSession::TrialDiscarded(const RecordedMeasurement& trial) {
+    SaveTrial(trial);
+}
+
+void RunSession::TrialStarted(std::int32_t number) {
+    if (!fileChoices.SaveRuns) {
+        return;
     }
+    if (!runFile) {
+        StartRunFile();
+        return;
+    }
+    const RunSettings now = RunSettingsNow(ScreenNow());
+    for (SettingText& changed : ChangedSettings(fileSettings, now)) {
+        runFileWriter->SettingChanged(std::move(changed), number);
+    }
+    fileSettings = now;
 }
 
 void RunSession::ClearDataTable() {
     table.ClearDataTable();
     rowsNotCopied = false;
-    EndRunFile();
+    EndRunFile(RunEndReason::NewMeasurement);
     statistics.Clear();
     emit RunChanged();
 }
@@ -153,11 +187,37 @@ std::string RunSession::DecimalSeparator() const {
     return decimalSeparator;
 }
 
-void RunSession::SaveMeasurement(const RecordedMeasurement& measurement) {
-    if (!runFile) {
-        runFile = runFileWriter->StartRun(ToFilesystemPath(fileChoices.Folder), RunHeaderNow());
+void RunSession::SaveTrial(const RecordedMeasurement& trial) {
+    if (!fileChoices.SaveRuns) {
+        return;
     }
-    runFileWriter->Append(measurement);
+    if (!runFile) {
+        StartRunFile();
+    }
+    runFileWriter->Append(trial, fileChoices.PreciseTiming);
+}
+
+void RunSession::StartRunFile() {
+    const RunFileHeader header = RunHeaderNow();
+    fileSettings = header.Settings;
+    runFile = runFileWriter->StartRun(ToFilesystemPath(fileChoices.Folder), header);
+}
+
+RunSettings RunSession::RunSettingsNow(const ExperimentScreenFacts& screen) const {
+    return {
+        .DelayForStimulusShowupStart = settings.DelayForStimulusShowupStart,
+        .DelayForStimulusShowupEnd = settings.DelayForStimulusShowupEnd,
+        .NumberOfMeasurements = settings.NumberOfMeasurements,
+        .StimulusColor = fileChoices.StimulusColor,
+        .PreciseTiming = fileChoices.PreciseTiming,
+        .ShowInstructions = screen.InstructionsShown,
+        .ShowFixationPoint = screen.FixationPointShown,
+        .ShowVirtualMouseButtons = screen.VirtualButtonsShown,
+    };
+}
+
+ExperimentScreenFacts RunSession::ScreenNow() const {
+    return fileChoices.ReadScreen ? fileChoices.ReadScreen() : ExperimentScreenFacts{};
 }
 
 RunFileHeader RunSession::RunHeaderNow() const {
@@ -165,11 +225,13 @@ RunFileHeader RunSession::RunHeaderNow() const {
     header.ProgramVersion = std::string(ProductVersion);
     header.Start = CivilTimeOf(QDateTime::currentDateTime());
     header.Participant = Utf8(fileChoices.Participant);
-    header.DelayForStimulusShowupStart = settings.DelayForStimulusShowupStart;
-    header.DelayForStimulusShowupEnd = settings.DelayForStimulusShowupEnd;
-    header.NumberOfMeasurements = settings.NumberOfMeasurements;
-    header.StimulusColor = fileChoices.StimulusColor;
-    header.PreciseTiming = fileChoices.PreciseTiming;
+    header.SessionLabel = Utf8(fileChoices.SessionLabel);
+    header.Note = Utf8(fileChoices.Note);
+    const ExperimentScreenFacts screen = ScreenNow();
+    header.Settings = RunSettingsNow(screen);
+    header.Screen = screen.Screen;
+    header.System = ReadSystemFacts();
+    header.Anchor = {clock.Now(), UtcNow()};
     header.TimingParts = fileChoices.TimingParts;
     if (fileChoices.ReadDisplay) {
         const TimingMeasurements display = fileChoices.ReadDisplay();
@@ -190,12 +252,16 @@ void RunSession::RunFileFailed(std::uint64_t run, const QString& reason) {
     }
 }
 
-void RunSession::EndRunFile() {
+void RunSession::EndRunFile(RunEndReason reason) {
+    CloseRunFile(reason);
+    emit RunFileEnded();
+}
+
+void RunSession::CloseRunFile(RunEndReason reason) {
     if (runFile) {
-        runFileWriter->EndRun();
+        runFileWriter->EndRun(reason, UtcNow());
         runFile.reset();
     }
-    emit RunFileEnded();
 }
 
 } // namespace kelvora

@@ -15,6 +15,7 @@
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
 #include "experiment/TrialView.h"
+#include "results/RunFileFormat.h"
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
 #include "settings/SettingsValues.h"
@@ -28,18 +29,30 @@ namespace kelvora {
 
 class StimulusPresenter;
 
+// What the experiment screen shows, as a run file records it.
+struct ExperimentScreenFacts {
+    ScreenFacts Screen;
+    bool InstructionsShown = false;
+    bool FixationPointShown = false;
+    bool VirtualButtonsShown = false;
+};
+
 // What a run file's header takes from the pages besides the numeric settings.
 struct RunFileChoices {
     bool SaveRuns = false;
     // The folder in force: the one set on the Options page, else the default.
     QString Folder;
     QString Participant;
+    QString SessionLabel;
+    QString Note;
     std::int32_t StimulusColor = 0;
     bool PreciseTiming = false;
     // What the platform gives while precise timing is on.
     PreciseTimingParts TimingParts;
     // Reads the display the run is shown on as each run's file starts; none: nothing is known.
     std::function<TimingMeasurements()> ReadDisplay;
+    // Reads the experiment screen as each trial starts; none: nothing is known and nothing shown.
+    std::function<ExperimentScreenFacts()> ReadScreen;
 };
 
 // A run between the trial engine and the pages, free of widgets: it owns the engine and its
@@ -63,8 +76,10 @@ public:
     // The settings are loaded: the table gets its rows and the first trial can start.
     void Begin();
 
-    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp);
-    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp);
+    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
+                   InputDevice device = InputDevice::Mouse);
+    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
+                 InputDevice device = InputDevice::Mouse);
     void RearmRun();
     void SetPresenter(StimulusPresenter* presenter);
     void StimulusPresented(const PresentationReport& report);
@@ -109,14 +124,21 @@ private:
                              double secondButtonTimeMs) override;
     void MeasurementRecorded(const RecordedMeasurement& measurement) override;
     void ClearDataTable() override;
+    void TrialDiscarded(const RecordedMeasurement& trial) override;
+    void TrialStarted(std::int32_t number) override;
     void EarlyReleaseRejected() override;
     std::string DecimalSeparator() const override;
 
-    void SaveMeasurement(const RecordedMeasurement& measurement);
+    void SaveTrial(const RecordedMeasurement& trial);
+    void StartRunFile();
+    RunSettings RunSettingsNow(const ExperimentScreenFacts& screen) const;
+    ExperimentScreenFacts ScreenNow() const;
     RunFileHeader RunHeaderNow() const;
     void RunFileFailed(std::uint64_t run, const QString& reason);
-    void EndRunFile();
+    void EndRunFile(RunEndReason reason);
+    void CloseRunFile(RunEndReason reason);
 
+    const Clock& clock;
     SettingsValues settings;
     TrialEngine engine;
     // Ticks every 20 ms while a run is active.
@@ -130,6 +152,8 @@ private:
     std::unique_ptr<RunFileWriter> runFileWriter;
     // The run whose file is being written; none until the run's first saved row.
     std::optional<std::uint64_t> runFile;
+    // The settings the open run file says are in force.
+    RunSettings fileSettings;
     std::optional<TimingReport> lastTimingReport;
 };
 

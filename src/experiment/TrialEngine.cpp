@@ -145,6 +145,7 @@ void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
     moments_ = {};
     moments_.Press = pressed;
     ScheduleOnset();
+    view_.TrialStarted(measurementNumber_);
 }
 
 bool TrialEngine::TrialUnderWay() const {

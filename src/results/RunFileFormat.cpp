@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace kelvora {
 
@@ -114,33 +115,38 @@ std::string SizeText(const std::optional<double>& width, const std::optional<dou
     return ThreeDecimals(*width) + 'x' + ThreeDecimals(*height);
 }
 
-// Millimetres of a length in device pixels, from the screen's width in both.
-std::optional<double> Millimetres(const ScreenFacts& screen, const std::optional<double>& px) {
-    if (!px || !screen.WidthPx || !screen.WidthMm || *screen.WidthPx <= 0 ||
+// Device pixels of a logical length.
+std::optional<double> DevicePixels(const ScreenFacts& screen, const std::optional<int>& logical) {
+    if (!logical || !screen.DevicePixelRatio) {
+        return std::nullopt;
+    }
+    return *logical * *screen.DevicePixelRatio;
+}
+
+// Millimetres of a logical length, from the screen's width in both.
+std::optional<double> Millimetres(const ScreenFacts& screen, const std::optional<int>& logical) {
+    if (!logical || !screen.Width || !screen.WidthMm || *screen.Width <= 0 ||
         *screen.WidthMm <= 0.0) {
         return std::nullopt;
     }
-    return *px * *screen.WidthMm / *screen.WidthPx;
+    return *logical * *screen.WidthMm / *screen.Width;
 }
 
 std::string ScreenLines(const ScreenFacts& screen) {
-    const auto pixels = [](int px) {
-        return std::to_string(px);
-    };
     std::string text;
-    text += Field("screen_px", screen.WidthPx && screen.HeightPx
-                                   ? pixels(*screen.WidthPx) + 'x' + pixels(*screen.HeightPx)
-                                   : std::string(NotKnownField));
+    text += Field("screen_px", SizeText(DevicePixels(screen, screen.Width),
+                                        DevicePixels(screen, screen.Height)));
     text += Field("screen_mm", SizeText(screen.WidthMm, screen.HeightMm));
     text += Field("display_scale", KnownOr(screen.DisplayScale, ThreeDecimals));
     text += Field("device_pixel_ratio", KnownOr(screen.DevicePixelRatio, ThreeDecimals));
-    text += Field("disc_diameter_px", KnownOr(screen.DiscDiameterPx, ThreeDecimals));
-    text += Field("disc_diameter_mm",
-                  KnownOr(Millimetres(screen, screen.DiscDiameterPx), ThreeDecimals));
-    text +=
-        Field("fixation_point_diameter_px", KnownOr(screen.FixationPointDiameterPx, ThreeDecimals));
-    text += Field("fixation_point_diameter_mm",
-                  KnownOr(Millimetres(screen, screen.FixationPointDiameterPx), ThreeDecimals));
+    for (const auto& [name, logical] :
+         {std::pair{"disc_diameter", screen.DiscDiameter},
+          std::pair{"fixation_point_diameter", screen.FixationPointDiameter}}) {
+        text +=
+            Field(std::string(name) + "_px", KnownOr(DevicePixels(screen, logical), ThreeDecimals));
+        text +=
+            Field(std::string(name) + "_mm", KnownOr(Millimetres(screen, logical), ThreeDecimals));
+    }
     return text;
 }
 
@@ -150,7 +156,8 @@ std::string SystemLines(const SystemFacts& system) {
     text += Field("operating_system_version", TextOrNotKnown(system.OperatingSystemVersion));
     text += Field("computer_name", TextOrNotKnown(system.ComputerName));
     text += Field("qt_version", TextOrNotKnown(system.QtVersion));
-    text += Field("kelvora_build", TextOrNotKnown(system.Build));
+    text += Field("kelvora_build",
+                  TextOrNotKnown(system.BuildTarget) + ' ' + IsoTimeText(system.BuildTime));
     return text;
 }
 

@@ -24,18 +24,20 @@ struct ClockAnchor {
     std::chrono::nanoseconds UtcSinceEpoch{};
 };
 
-// The screen the experiment is shown on; an empty field is not known to the system.
+// The screen the experiment is shown on, sizes in the toolkit's logical pixels; an empty field
+// is not known to the system.
 struct ScreenFacts {
-    std::optional<int> WidthPx;
-    std::optional<int> HeightPx;
+    std::optional<int> Width;
+    std::optional<int> Height;
     std::optional<double> WidthMm;
     std::optional<double> HeightMm;
     // The desktop's text scale: logical dots per inch over 96.
     std::optional<double> DisplayScale;
+    // Device pixels per logical pixel.
     std::optional<double> DevicePixelRatio;
-    // As drawn, in device pixels.
-    std::optional<double> DiscDiameterPx;
-    std::optional<double> FixationPointDiameterPx;
+    // As drawn.
+    std::optional<int> DiscDiameter;
+    std::optional<int> FixationPointDiameter;
 };
 
 // The computer and the software the run was measured with; an empty text is not known.
@@ -44,7 +46,9 @@ struct SystemFacts {
     std::string OperatingSystemVersion;
     std::string ComputerName;
     std::string QtVersion;
-    std::string Build;
+    // What the About page says the program was compiled for, and when (UTC).
+    std::string BuildTarget;
+    CivilTime BuildTime;
 };
 
 // What a run file records about the run before its first row.
