@@ -12,10 +12,10 @@ std::vector<SettingText> SettingTexts(const RunSettings& settings) {
         {"delay_for_stimulus_showup_end", std::to_string(settings.DelayForStimulusShowupEnd)},
         {"number_of_measurements", std::to_string(settings.NumberOfMeasurements)},
         {"stimulus_color", ColorField(settings.StimulusColor)},
-        {"precise_timing", FlagField(settings.PreciseTiming)},
         {"show_instructions", FlagField(settings.ShowInstructions)},
         {"show_fixation_point", FlagField(settings.ShowFixationPoint)},
         {"show_virtual_mouse_buttons", FlagField(settings.ShowVirtualMouseButtons)},
+        {"precise_timing", FlagField(settings.PreciseTiming)},
     };
 }
 
