@@ -31,7 +31,8 @@ std::optional<RunFileText> ParseRunFileText(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("# ")) {
             if (!file.titles.empty()) {
-                return std::nullopt;
+                file.notes.push_back(Fields(line.substr(2)));
+                continue;
             }
             const std::size_t tab = line.find('\t');
             if (tab != std::string::npos) {
