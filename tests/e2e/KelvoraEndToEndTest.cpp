@@ -17,6 +17,7 @@
 
 #include <signal.h> // NOLINT(modernize-deprecated-headers): kill() is POSIX, not C++
 
+#include "ChildProcess.h"
 #include "E2eOptions.h"
 #include "EndToEndLimits.h"
 #include "KelvoraApp.h"
@@ -357,6 +358,97 @@ TEST_F(KelvoraEndToEnd, RunFileKeepsEveryRecordedLineThroughAKill) {
         EXPECT_EQ(row["frame_counter"], "NA");
         EXPECT_EQ(row["release_stamp"], "handler_clock");
         EXPECT_EQ(row["second_button_stamp"], "handler_clock");
+    }
+}
+
+// The Options page's edit of the longest delay, at its design place.
+constexpr Rect DelayForStimulusShowupEndEditPlace{128, 48, 65, 23};
+
+// An early release, a measurement, an abandoned trial, a measurement, a change of the delays, a
+// measurement, then the window closed: every event has its row or line, and R reads the file
+// with the document's column types into the Data page's table.
+TEST_F(KelvoraEndToEnd, RunFileTellsTheWholeRunAndReadsIntoR) {
+    Launch();
+    // Each event once the one before has been handled: a release inside the press's own
+    // dispatch would find no trial under way yet.
+    const auto settle = [this] {
+        std::this_thread::sleep_for(150ms);
+        return WaitFor([this] { return !app_->DiscVisible(); }, 5s);
+    };
+    app_->PressLeft();
+    std::this_thread::sleep_for(150ms);
+    app_->ReleaseLeft();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    ASSERT_TRUE(settle());
+    app_->PressLeft();
+    ASSERT_TRUE(app_->WaitForDisc(DiscTimeout)) << "the disc never showed";
+    app_->ReleaseLeft();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    ASSERT_TRUE(settle());
+    app_->OpenPage(Page::Options);
+    app_->ReplaceEditText(DelayForStimulusShowupEndEditPlace, "800");
+    app_->OpenPage(Page::Experiment);
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 5; }, 10s))
+        << "the run file never held five rows: "
+        << (DataFiles().size() == 1 ? ReadFile(DataFiles().front()) : "");
+    app_->OpenPage(Page::Data);
+    const auto copied = CopiedRows();
+    ASSERT_TRUE(copied && copied->size() == 3U);
+    ASSERT_EQ(app_->Close(10s), std::optional<int>{0});
+
+    const auto files = DataFiles();
+    ASSERT_EQ(files.size(), 1U);
+    const std::string text = ReadFile(files.front());
+    std::filesystem::copy_file(files.front(), artifacts_ / "run.tsv",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::optional<RunFileText> file = ParseRunFileText(text);
+    ASSERT_TRUE(file) << text;
+    EXPECT_EQ(file->header.at("format_version"), "2");
+    const std::vector<std::string> statuses{"early_release", "measured", "abandoned", "measured",
+                                            "measured"};
+    const std::vector<std::string> trials{"1", "1", "2", "2", "3"};
+    ASSERT_EQ(file->rows.size(), statuses.size()) << text;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& row = file->rows[i];
+        EXPECT_EQ(row.at("status"), statuses[i]);
+        EXPECT_EQ(row.at("trial"), trials[i]);
+        EXPECT_EQ(row.at("delay_range_end_ms"), i < 4 ? "700" : "800");
+        EXPECT_EQ(row.at("release_device"), "mouse");
+        EXPECT_NE(row.at("press_ns"), "NA");
+    }
+    EXPECT_EQ(file->rows[0].at("onset_ns"), "NA");
+    EXPECT_NE(file->rows[2].at("onset_ns"), "NA");
+    EXPECT_EQ(file->rows[2].at("second_button_ns"), "NA");
+    ASSERT_EQ(file->notes.size(), 2U) << text;
+    EXPECT_EQ(file->notes[0], (std::vector<std::string>{"setting", "delay_for_stimulus_showup_end",
+                                                        "800", "from_trial", "3"}));
+    const std::vector<std::string>& end = file->notes[1];
+    ASSERT_EQ(end.size(), 12U) << text;
+    EXPECT_EQ(end[1], "window_closed");
+    EXPECT_EQ((std::vector<std::string>{end[5], end[7], end[9]}),
+              (std::vector<std::string>{"3", "1", "1"}));
+
+    const std::filesystem::path reading = artifacts_ / "r-reading.txt";
+    ChildProcess reader({.arguments = {"Rscript", KELVORA_E2E_R_READER, files.front().string(),
+                                       KELVORA_RUN_FILE_DOC},
+                         .environment = {},
+                         .logFile = reading,
+                         .inheritedDescriptor = -1});
+    ASSERT_EQ(reader.WaitForExit(60s), std::optional<int>{0}) << ReadFile(reading);
+    std::istringstream lines(ReadFile(reading));
+    for (const TableRow& row : *copied) {
+        SCOPED_TRACE(row.number);
+        int number = 0;
+        double stimulusMs = 0;
+        double secondButtonMs = 0;
+        ASSERT_TRUE(lines >> number >> stimulusMs >> secondButtonMs) << ReadFile(reading);
+        EXPECT_EQ(number, row.number);
+        EXPECT_DOUBLE_EQ(stimulusMs, row.stimulusMs);
+        EXPECT_DOUBLE_EQ(secondButtonMs, row.secondButtonMs);
     }
 }
 
