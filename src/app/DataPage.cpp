@@ -57,6 +57,10 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
     connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
     connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { session.FileChoices().Participant = text; });
+    connect(ui.SessionEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { session.FileChoices().SessionLabel = text; });
+    connect(ui.NoteEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { session.FileChoices().Note = text; });
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);
     connect(&session, &RunSession::RunsSavingFailed, this, &DataPage::ShowRunsSavingFailure);
     connect(&session, &RunSession::RunFileEnded, this, &DataPage::HideRunsSavingStatus);

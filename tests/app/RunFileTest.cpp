@@ -65,6 +65,8 @@ protected:
 TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
     CreateSavingForm(runs_.path());
     Control<QLineEdit>(QStringLiteral("ParticipantEdit"))->setText(QStringLiteral("P012"));
+    Control<QLineEdit>(QStringLiteral("SessionEdit"))->setText(QStringLiteral("S2"));
+    Control<QLineEdit>(QStringLiteral("NoteEdit"))->setText(QStringLiteral("new glasses"));
     RunTrial();
     RunTrial();
 
@@ -76,6 +78,8 @@ TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
         << files.front().toStdString();
     const QStringList lines = Lines(files.front());
     EXPECT_TRUE(lines.contains(QStringLiteral("# participant\tP012")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("# session\tS2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("# note\tnew glasses")));
     EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
     const QStringList rows = MeasurementLines(files.front());
     ASSERT_EQ(rows.size(), 2);
