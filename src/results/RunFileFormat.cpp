@@ -177,6 +177,13 @@ std::string Span(const std::optional<std::chrono::nanoseconds>& from,
 
 } // namespace
 
+const std::string_view RunFileColumnTitles =
+    "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\tonset_source\t"
+    "frame_counter\tframe_stamp_us\tonset_lateness_ms\tframe_missed\tframe_copied\t"
+    "release_stamp\tsecond_button_stamp\tstatus\tdelay_range_start_ms\tdelay_range_end_ms\t"
+    "timing_mode\tpress_utc\tpress_ns\tonset_ns\trelease_ns\tsecond_button_ns\tforeperiod_ms\t"
+    "held_ms\trelease_device\tsecond_button_device";
+
 std::string IsoTimeText(const CivilTime& time) {
     const int offset = std::abs(time.UtcOffsetMinutes);
     return PaddedDigits(time.Year, 4) + '-' + PaddedDigits(time.Month, 2) + '-' +
@@ -216,12 +223,7 @@ std::string RunFileHeaderText(const RunFileHeader& header) {
     if (!header.TimingCheck.empty()) {
         text += Field("timing_check", OneLine(header.TimingCheck));
     }
-    text += "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\tonset_source\t"
-            "frame_counter\tframe_stamp_us\tonset_lateness_ms\tframe_missed\tframe_copied\t"
-            "release_stamp\tsecond_button_stamp\tstatus\tdelay_range_start_ms\t"
-            "delay_range_end_ms\ttiming_mode\tpress_utc\tpress_ns\tonset_ns\trelease_ns\t"
-            "second_button_ns\tforeperiod_ms\theld_ms\trelease_device\tsecond_button_device\n";
-    return text;
+    return text + std::string(RunFileColumnTitles) + '\n';
 }
 
 std::string RunFileLine(const RecordedMeasurement& trial, const ClockAnchor& anchor,

@@ -88,6 +88,9 @@ struct RunEnd {
     std::optional<double> MeasuredRefreshHz;
 };
 
+// The titles of a trial's fields, tab-separated, without a line end.
+extern const std::string_view RunFileColumnTitles;
+
 // The '#' lines and the column titles, each line ending in LF.
 std::string RunFileHeaderText(const RunFileHeader& header);
 

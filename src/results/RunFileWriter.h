@@ -16,6 +16,7 @@
 #include "results/AppendOnlyFile.h"
 #include "results/PresentedFrameRate.h"
 #include "results/RunFileFormat.h"
+#include "results/RunFileLayout.h"
 
 namespace kelvora {
 
@@ -29,15 +30,15 @@ public:
     // results are not being saved.
     using FailureHandler = std::function<void(std::uint64_t run, const std::string& reason)>;
 
-    RunFileWriter(std::unique_ptr<AppendOnlyFile> files, FailureHandler onFailure);
+    RunFileWriter(std::unique_ptr<AppendOnlyFile> files, FailureHandler onFailure,
+                  std::unique_ptr<RunFileLayout> layout = std::make_unique<KelvoraRunFileLayout>());
     // Writes what is queued, then ends the thread.
     ~RunFileWriter();
     RunFileWriter(const RunFileWriter&) = delete;
     RunFileWriter& operator=(const RunFileWriter&) = delete;
 
-    // Ends the file of the previous run and starts a new one in the folder, named after the
-    // header's start time and participant, with a suffix when that name is taken. Returns the
-    // run's number.
+    // Ends the file of the previous run and starts a new one in the folder, named by the layout
+    // from the header, its next attempt when that name is taken. Returns the run's number.
     std::uint64_t StartRun(const std::filesystem::path& folder, const RunFileHeader& header);
     // One trial of the current run, timed in the mode given.
     void Append(const RecordedMeasurement& trial, bool preciseTiming);
@@ -76,10 +77,12 @@ private:
     void Do(const SettingJob& job);
     void Do(const EndJob& job);
     void Write(const std::string& bytes);
+    void WriteFilesAtEnd();
     void Fail(const std::string& reason);
 
     std::unique_ptr<AppendOnlyFile> files_;
     FailureHandler onFailure_;
+    std::unique_ptr<RunFileLayout> layout_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -90,7 +93,9 @@ private:
 
     // The writer thread's own.
     std::uint64_t run_ = 0;
+    std::filesystem::path folder_;
     std::filesystem::path path_;
+    RunFileHeader header_;
     bool open_ = false;
     ClockAnchor anchor_;
     RunEnd counts_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDisk.h"
+#include "results/BidsRunFileLayout.h"
 #include "results/RunFileFormat.h"
 
 namespace kelvora {
@@ -296,6 +297,55 @@ TEST(RunFileWriter, WritesWhatIsQueuedBeforeItEnds) {
     }
     EXPECT_EQ(disk.files[Folder / "2026-12-16_081503_P012.tsv"], Lines(3));
     EXPECT_EQ(disk.calls.back(), "close");
+}
+
+// A BIDS run takes the first free run number of its subject, holds the titles and its rows with
+// "n/a", and gets its sidecar and the dataset's description once it has ended.
+TEST(BidsRunFileWriter, FirstFreeRunThenSidecarAndDatasetDescription) {
+    FakeDiskState disk;
+    disk.files[Folder / "sub-P012/beh/sub-P012_task-simplert_run-1_beh.tsv"] = "an earlier run";
+    disk.files[Folder / "dataset_description.json"] = "the lab's own";
+    {
+        RunFileWriter writer(std::make_unique<FakeDisk>(disk), nullptr,
+                             std::make_unique<BidsRunFileLayout>());
+        writer.StartRun(Folder, Header("P-012"));
+        writer.Append(Row(1), false);
+        writer.SettingChanged({"precise_timing", "1"}, 2);
+        writer.EndRun(RunEndReason::Complete, EndMoment);
+    }
+    std::string row = Line(Row(1));
+    for (std::size_t at = row.find("NA"); at != std::string::npos; at = row.find("NA", at)) {
+        row.replace(at, 2, "n/a");
+    }
+    EXPECT_EQ(disk.files[Folder / "sub-P012/beh/sub-P012_task-simplert_run-2_beh.tsv"],
+              std::string(RunFileColumnTitles) + '\n' + row);
+    EXPECT_EQ(disk.files[Folder / "sub-P012/beh/sub-P012_task-simplert_run-2_beh.json"],
+              BidsSidecarText(Header("P-012")));
+    EXPECT_EQ(disk.files[Folder / "dataset_description.json"], "the lab's own");
+    EXPECT_EQ(disk.files[Folder / "sub-P012/beh/sub-P012_task-simplert_run-1_beh.tsv"],
+              "an earlier run");
+}
+
+TEST(BidsRunFileWriter, ALabelWithoutLettersOrDigitsHasNoFile) {
+    FakeDiskState disk;
+    std::vector<std::string> reasons;
+    {
+        RunFileWriter writer(
+            std::make_unique<FakeDisk>(disk),
+            [&reasons](std::uint64_t, const std::string& reason) { reasons.push_back(reason); },
+            std::make_unique<BidsRunFileLayout>());
+        writer.StartRun(Folder, Header("-_ ."));
+        writer.Append(Row(1), false);
+    }
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           "a BIDS file needs a participant label with letters or digits"}));
+    EXPECT_TRUE(disk.files.empty());
+}
+
+TEST(BidsLabel, LettersAndDigitsOnly) {
+    EXPECT_EQ(BidsLabel("P-012_a b"), "P012ab");
+    EXPECT_EQ(BidsLabel("Zo\xc3\xab 7"), "Zo7");
+    EXPECT_EQ(BidsLabel("../"), "");
 }
 
 } // namespace
