@@ -12,7 +12,8 @@ test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xaut
                appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy weston sway xwayland grim
                x11-xserver-utils qt6-wayland mutter libglib2.0-dev pipewire-bin wireplumber
                gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
-               gstreamer1.0-plugins-bad kwin-wayland wl-clipboard r-base-core)
+               gstreamer1.0-plugins-bad kwin-wayland wl-clipboard r-base-core
+               nodejs)
 packages=("${build_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 

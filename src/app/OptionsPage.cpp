@@ -109,6 +109,7 @@ void OptionsPage::LoadSettings() {
     choices.SaveRuns = ui.SaveRunsCheckBox->isChecked();
     choices.StimulusColor = ui.StimulurSLHColorPicker->SelectedColor();
     choices.PreciseTiming = ui.PreciseTimingCheckBox->isChecked();
+    choices.BidsFolder = FromUtf8(loaded.BidsFolder);
     emit InstructionsChosen(ui.ShowInstructionsCheckBox->isChecked());
     emit FixationPointChosen(ui.ShowFixationPointCheckBox->isChecked());
     emit VirtualButtonsChosen(ui.ShowVirtualMouseButtonsCheckBox->isChecked());

@@ -10,6 +10,7 @@
 #include "app/CloseOnTerminationSignals.h"
 #include "app/SystemFacts.h"
 #include "app/Utf8Text.h"
+#include "results/BidsRunFileLayout.h"
 #include "settings/SettingsLocation.h"
 
 namespace kelvora {
@@ -50,6 +51,14 @@ RunSession::RunSession(const Clock& timeSource, QObject* parent)
                 this, [this, run, text = FromUtf8(reason)] { RunFileFailed(run, text); },
                 Qt::QueuedConnection);
         });
+    bidsWriter = std::make_unique<RunFileWriter>(
+        OpenSystemFiles(),
+        [this](std::uint64_t run, const std::string& reason) {
+            QMetaObject::invokeMethod(
+                this, [this, run, text = FromUtf8(reason)] { BidsFileFailed(run, text); },
+                Qt::QueuedConnection);
+        },
+        std::make_unique<BidsRunFileLayout>());
     tick->start();
 }
 
@@ -97,6 +106,7 @@ bool RunSession::CloseLosesResults() const {
 
 void RunSession::WaitUntilRunsWritten() {
     runFileWriter->WaitUntilWritten();
+    bidsWriter->WaitUntilWritten();
 }
 
 void RunSession::SetLastTimingReport(TimingReport report) {
@@ -195,12 +205,18 @@ void RunSession::SaveTrial(const RecordedMeasurement& trial) {
         StartRunFile();
     }
     runFileWriter->Append(trial, fileChoices.PreciseTiming);
+    if (bidsFile) {
+        bidsWriter->Append(trial, fileChoices.PreciseTiming);
+    }
 }
 
 void RunSession::StartRunFile() {
     const RunFileHeader header = RunHeaderNow();
     fileSettings = header.Settings;
     runFile = runFileWriter->StartRun(ToFilesystemPath(fileChoices.Folder), header);
+    if (!fileChoices.BidsFolder.isEmpty()) {
+        bidsFile = bidsWriter->StartRun(ToFilesystemPath(fileChoices.BidsFolder), header);
+    }
 }
 
 RunSettings RunSession::RunSettingsNow(const ExperimentScreenFacts& screen) const {
@@ -252,6 +268,12 @@ void RunSession::RunFileFailed(std::uint64_t run, const QString& reason) {
     }
 }
 
+void RunSession::BidsFileFailed(std::uint64_t run, const QString& reason) {
+    if (bidsFile == run) {
+        emit RunsSavingFailed(reason);
+    }
+}
+
 void RunSession::EndRunFile(RunEndReason reason) {
     CloseRunFile(reason);
     emit RunFileEnded();
@@ -261,6 +283,10 @@ void RunSession::CloseRunFile(RunEndReason reason) {
     if (runFile) {
         runFileWriter->EndRun(reason, UtcNow());
         runFile.reset();
+    }
+    if (bidsFile) {
+        bidsWriter->EndRun(reason, UtcNow());
+        bidsFile.reset();
     }
 }
 

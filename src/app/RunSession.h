@@ -42,6 +42,8 @@ struct RunFileChoices {
     bool SaveRuns = false;
     // The folder in force: the one set on the Options page, else the default.
     QString Folder;
+    // Where each run is also a BIDS behavioural file; none when empty.
+    QString BidsFolder;
     QString Participant;
     QString SessionLabel;
     QString Note;
@@ -135,6 +137,7 @@ private:
     ExperimentScreenFacts ScreenNow() const;
     RunFileHeader RunHeaderNow() const;
     void RunFileFailed(std::uint64_t run, const QString& reason);
+    void BidsFileFailed(std::uint64_t run, const QString& reason);
     void EndRunFile(RunEndReason reason);
     void CloseRunFile(RunEndReason reason);
 
@@ -150,8 +153,10 @@ private:
     bool rowsNotCopied = false;
     RunFileChoices fileChoices;
     std::unique_ptr<RunFileWriter> runFileWriter;
+    std::unique_ptr<RunFileWriter> bidsWriter;
     // The run whose file is being written; none until the run's first saved row.
     std::optional<std::uint64_t> runFile;
+    std::optional<std::uint64_t> bidsFile;
     // The settings the open run file says are in force.
     RunSettings fileSettings;
     std::optional<TimingReport> lastTimingReport;

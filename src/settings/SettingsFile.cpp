@@ -37,6 +37,7 @@ LoadedSettings LoadSettings(const IniFile& file) {
     loaded.StimulusColor = StimulusColorFromText(
         file.ReadString(SettingsSection, StimulusColorKey, StimulusColorLoadDefault));
     loaded.RunsFolder = file.ReadString(SettingsSection, RunsFolderKey, "");
+    loaded.BidsFolder = file.ReadString(SettingsSection, BidsFolderKey, "");
     return loaded;
 }
 

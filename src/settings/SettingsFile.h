@@ -20,6 +20,9 @@ inline constexpr std::string_view StimulusColorLoadDefault = "$00FFFFFF";
 inline constexpr std::string_view StimulusColorSaveDefault = "#FFFFFFFF";
 // Empty: the default folder for runs.
 inline constexpr std::string_view RunsFolderKey = "runs_folder";
+// Where each run is also written as a BIDS behavioural file; none when empty. Only read: the
+// program leaves it as the lab wrote it.
+inline constexpr std::string_view BidsFolderKey = "bids_folder";
 
 // The switches of the Options page.
 struct SettingsSwitches {
@@ -101,6 +104,7 @@ struct LoadedSettings {
     SettingsSwitches Switches;
     std::int32_t StimulusColor = WhiteColor;
     std::string RunsFolder;
+    std::string BidsFolder;
 };
 
 // What the file gives, every unreadable or out-of-range number replaced by its default.

@@ -452,6 +452,56 @@ TEST_F(KelvoraEndToEnd, RunFileTellsTheWholeRunAndReadsIntoR) {
     }
 }
 
+// With a BIDS folder in the settings, each run is also a BIDS behavioural file of the
+// participant, and the folder is a dataset that the BIDS validator passes.
+TEST_F(KelvoraEndToEnd, RunsFormABidsDatasetTheValidatorPasses) {
+    const std::filesystem::path dataset = dataHome_.Path() / "study";
+    WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "2"},
+                                           {"delay_for_stimulus_showup_start", "300"},
+                                           {"delay_for_stimulus_showup_end", "700"},
+                                           {"precise_timing", "0"},
+                                           {"bids_folder", dataset.string()}});
+    Launch();
+    app_->OpenPage(Page::Data);
+    app_->ReplaceFieldText("p", "P-012");
+    app_->OpenPage(Page::Experiment);
+    app_->PressLeft();
+    std::this_thread::sleep_for(150ms);
+    app_->ReleaseLeft();
+    std::this_thread::sleep_for(150ms);
+    for (int trial = 0; trial < 2; ++trial) {
+        ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+        ASSERT_TRUE(WaitFor([this] { return !app_->DiscVisible(); }, 5s));
+    }
+    const std::filesystem::path beh = dataset / "sub-P012" / "beh";
+    const std::filesystem::path sidecar = beh / "sub-P012_task-simplert_run-1_beh.json";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(sidecar); }, 10s))
+        << "the completed run left no sidecar in " << beh;
+    ASSERT_EQ(app_->Close(10s), std::optional<int>{0});
+
+    const std::string table = ReadFile(beh / "sub-P012_task-simplert_run-1_beh.tsv");
+    std::istringstream lines(table);
+    // The titles, the early release and the two measurements; nothing else, "n/a" for NA.
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.starts_with('#')) << table;
+        EXPECT_EQ(line.find("\tNA"), std::string::npos) << line;
+        rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 4U) << table;
+    EXPECT_NE(table.find("\tearly_release\t"), std::string::npos) << table;
+    std::filesystem::copy(dataset, artifacts_ / "bids",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+
+    const std::filesystem::path report = artifacts_ / "bids-validator.txt";
+    ChildProcess validator({.arguments = {KELVORA_BIDS_VALIDATOR, dataset.string()},
+                            .environment = {},
+                            .logFile = report,
+                            .inheritedDescriptor = -1});
+    EXPECT_EQ(validator.WaitForExit(120s), std::optional<int>{0}) << ReadFile(report);
+}
+
 TEST_F(KelvoraEndToEnd, ParticipantLabelCannotNameAPathOutsideTheRunsFolder) {
     const std::string label = "../../x y/..";
     Launch();

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadRow{"RunsFolderAsWrittenWithoutItsQuotes",
                 Kelvora("save_runs=1\r\nruns_folder=\"  /data/k runs \"\r\n"),
                 Defaults.Runs(true, "  /data/k runs ")},
+        LoadRow{"BidsFolderAsWritten", Kelvora("bids_folder=/data/study 1\r\n"),
+                Defaults.Bids("/data/study 1")},
         LoadRow{"PreciseTimingOn", Kelvora("precise_timing=1\r\n"), Defaults.PreciseTiming(true)},
         LoadRow{"PreciseTimingOffKeepsTheClassicTiming", Kelvora("precise_timing=0\r\n"),
                 Defaults.PreciseTiming(false)},

@@ -12,6 +12,7 @@ void ExpectSameSettings(const LoadedSettings& actual, const LoadedSettings& expe
     EXPECT_EQ(actual.Switches, expected.Switches);
     EXPECT_EQ(actual.StimulusColor, expected.StimulusColor);
     EXPECT_EQ(actual.RunsFolder, expected.RunsFolder);
+    EXPECT_EQ(actual.BidsFolder, expected.BidsFolder);
 }
 
 } // namespace kelvora::test

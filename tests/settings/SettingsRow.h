@@ -43,6 +43,11 @@ struct SettingsRow {
         row.Settings.RunsFolder = std::move(folder);
         return row;
     }
+    SettingsRow Bids(std::string folder) const {
+        SettingsRow row = *this;
+        row.Settings.BidsFolder = std::move(folder);
+        return row;
+    }
     SettingsRow Color(std::int32_t value) const {
         SettingsRow row = *this;
         row.Settings.StimulusColor = value;
