@@ -130,7 +130,7 @@ void DataPage::Shown() {
 }
 
 void DataPage::ShowRunsSavingFailure(const QString& reason) {
-    ui.RunsSavingStatusLabel->setText(QStringLiteral("Results are not being saved: ") + reason);
+    ui.RunsSavingStatusLabel->setText(reason);
     ui.RunsSavingStatusLabel->show();
     LayOut();
 }

@@ -11,6 +11,7 @@
 #include "app/SystemFacts.h"
 #include "app/Utf8Text.h"
 #include "results/BidsRunFileLayout.h"
+#include "results/SavingFailureText.h"
 #include "settings/SettingsLocation.h"
 
 namespace kelvora {
@@ -48,14 +49,20 @@ RunSession::RunSession(const Clock& timeSource, QObject* parent)
         OpenSystemFiles(), [this](std::uint64_t run, const std::string& reason) {
             // From the writer's thread to the session's.
             QMetaObject::invokeMethod(
-                this, [this, run, text = FromUtf8(reason)] { RunFileFailed(run, text); },
+                this,
+                [this, run, text = FromUtf8(RunFileFailureSentence(reason))] {
+                    RunFileFailed(run, text);
+                },
                 Qt::QueuedConnection);
         });
     bidsWriter = std::make_unique<RunFileWriter>(
         OpenSystemFiles(),
         [this](std::uint64_t run, const std::string& reason) {
             QMetaObject::invokeMethod(
-                this, [this, run, text = FromUtf8(reason)] { BidsFileFailed(run, text); },
+                this,
+                [this, run, text = FromUtf8(BidsFileFailureSentence(reason))] {
+                    BidsFileFailed(run, text);
+                },
                 Qt::QueuedConnection);
         },
         std::make_unique<BidsRunFileLayout>());

@@ -110,7 +110,8 @@ signals:
     void PageRequested(kelvora::Page page);
     // The table's run has changed: a row, an early release, a new run, the decimal separator.
     void RunChanged();
-    void RunsSavingFailed(const QString& reason);
+    // One sentence saying what is not being saved, and why.
+    void RunsSavingFailed(const QString& sentence);
     void RunFileEnded();
 
 private:

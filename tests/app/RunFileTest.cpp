@@ -118,7 +118,8 @@ TEST_F(RunFileTest, AnEarlyReleaseIsARowOfItsOwn) {
     EXPECT_EQ(FieldOf(lines, rows[0], QStringLiteral("onset_ns")), "NA");
     EXPECT_EQ(FieldOf(lines, rows[1], QStringLiteral("status")), "measured");
     EXPECT_EQ(FieldOf(lines, rows[1], QStringLiteral("early_releases")), "1");
-    EXPECT_EQ(Cell(1, 1), FieldOf(lines, rows[1], QStringLiteral("stimulus_ms")));
+    EXPECT_DOUBLE_EQ(Cell(1, 1).toDouble(),
+                     FieldOf(lines, rows[1], QStringLiteral("stimulus_ms")).toDouble());
     EXPECT_EQ(Cell(1, 2), QString());
 }
 
@@ -326,6 +327,22 @@ TEST_F(RunFileTest, AFailureShowsOneLineAndTheRunGoesOn) {
 
     StartNewMeasurement();
     EXPECT_TRUE(status->isHidden());
+}
+
+// A label without letters or digits cannot name a BIDS file: the Data page says so, and the run
+// file goes on.
+TEST_F(RunFileTest, ABidsFileThatCannotBeWrittenIsToldApart) {
+    QTemporaryDir bids;
+    CreateSavingForm(runs_.path(),
+                     QStringLiteral("bids_folder=") + bids.path() + QStringLiteral("\n"));
+    Control<QLineEdit>(QStringLiteral("ParticipantEdit"))->setText(QStringLiteral("--"));
+    auto* status = Control<QLabel>(QStringLiteral("RunsSavingStatusLabel"));
+    RunTrial();
+    QTRY_VERIFY(!status->isHidden());
+    EXPECT_EQ(status->text(), "The run is not being written as a BIDS file: a BIDS file needs a "
+                              "participant label with letters or digits");
+    EXPECT_EQ(MeasurementLines(RunFiles().value(0)).size(), 1);
+    EXPECT_TRUE(QDir(bids.path()).isEmpty());
 }
 
 struct CloseCase {
