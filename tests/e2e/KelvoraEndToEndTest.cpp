@@ -319,6 +319,35 @@ TEST_P(OnEachServer, FullScreenDuringAPreciseDelayLeavesNoDiscWhereItWasBefore) 
         << "part of a disc left on the screen after the trial";
 }
 
+// The header describes the set-up as this server gives it: the screen in device pixels, the disc
+// as drawn, the system; the last line says the window was closed.
+TEST_P(OnEachServer, RunFileHeaderDescribesTheScreenAndTheSystem) {
+    Launch();
+    const Rect screen = session_->Driver().ScreenGeometry();
+    ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 1; }, 10s));
+    ASSERT_EQ(app_->Close(10s), std::optional<int>{0});
+    const auto files = DataFiles();
+    ASSERT_EQ(files.size(), 1U);
+    std::filesystem::copy_file(files.front(), artifacts_ / "run.tsv",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::optional<RunFileText> file = ParseRunFileText(ReadFile(files.front()));
+    ASSERT_TRUE(file);
+    const std::map<std::string, std::string>& header = file->header;
+    EXPECT_EQ(header.at("screen_px"),
+              std::to_string(screen.width) + ".000x" + std::to_string(screen.height) + ".000");
+    EXPECT_EQ(header.at("device_pixel_ratio"), "1.000");
+    EXPECT_EQ(header.at("show_instructions"), "1");
+    EXPECT_NE(FieldNumber(header.at("disc_diameter_px")).value_or(0.0), 0.0);
+    for (const char* known : {"operating_system", "operating_system_version", "computer_name",
+                              "qt_version", "kelvora_build", "refresh_rate_claimed_hz"}) {
+        SCOPED_TRACE(known);
+        EXPECT_NE(header.at(known), "NA");
+    }
+    ASSERT_FALSE(file->notes.empty());
+    EXPECT_EQ(file->notes.back().at(1), "window_closed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, OnEachServer, testing::ValuesIn(AllDisplayServers),
                          [](const testing::TestParamInfo<DisplayServer>& info) {
                              return Name(info.param);
@@ -391,8 +420,8 @@ TEST_F(KelvoraEndToEnd, RunFileTellsTheWholeRunAndReadsIntoR) {
     app_->ReplaceEditText(DelayForStimulusShowupEndEditPlace, "800");
     app_->OpenPage(Page::Experiment);
     ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
-    ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 5; }, 10s))
-        << "the run file never held five rows: "
+    ASSERT_TRUE(WaitFor([this] { return RunFileRows().size() == 3; }, 10s))
+        << "the run file never held three measurements: "
         << (DataFiles().size() == 1 ? ReadFile(DataFiles().front()) : "");
     app_->OpenPage(Page::Data);
     const auto copied = CopiedRows();
@@ -410,19 +439,20 @@ TEST_F(KelvoraEndToEnd, RunFileTellsTheWholeRunAndReadsIntoR) {
     const std::vector<std::string> statuses{"early_release", "measured", "abandoned", "measured",
                                             "measured"};
     const std::vector<std::string> trials{"1", "1", "2", "2", "3"};
-    ASSERT_EQ(file->rows.size(), statuses.size()) << text;
+    ASSERT_EQ(file->trials.size(), statuses.size()) << text;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto& row = file->rows[i];
+        const auto& row = file->trials[i];
         EXPECT_EQ(row.at("status"), statuses[i]);
         EXPECT_EQ(row.at("trial"), trials[i]);
         EXPECT_EQ(row.at("delay_range_end_ms"), i < 4 ? "700" : "800");
         EXPECT_EQ(row.at("release_device"), "mouse");
         EXPECT_NE(row.at("press_ns"), "NA");
     }
-    EXPECT_EQ(file->rows[0].at("onset_ns"), "NA");
-    EXPECT_NE(file->rows[2].at("onset_ns"), "NA");
-    EXPECT_EQ(file->rows[2].at("second_button_ns"), "NA");
+    EXPECT_EQ(file->trials[0].at("onset_ns"), "NA");
+    EXPECT_NE(file->trials[2].at("onset_ns"), "NA");
+    EXPECT_EQ(file->trials[2].at("second_button_ns"), "NA");
+    EXPECT_EQ(file->rows.size(), 3U);
     ASSERT_EQ(file->notes.size(), 2U) << text;
     EXPECT_EQ(file->notes[0], (std::vector<std::string>{"setting", "delay_for_stimulus_showup_end",
                                                         "800", "from_trial", "3"}));

@@ -14,7 +14,9 @@ namespace kelvora::e2e {
 struct RunFileText {
     std::map<std::string, std::string> header;
     std::vector<std::string> titles;
-    // Each trial's fields by their column titles.
+    // Each trial's fields by their column titles, in the file's order.
+    std::vector<std::map<std::string, std::string>> trials;
+    // The measured ones among them: the rows of the Data page's table.
     std::vector<std::map<std::string, std::string>> rows;
     // The '#' lines among and after the rows (a setting's change, the run's end), split at the
     // tabs, without the "# ".
