@@ -173,11 +173,9 @@ void RunSession::TrialDiscarded(const RecordedMeasurement& trial) {
 }
 
 void RunSession::TrialStarted(std::int32_t number) {
-    if (!fileChoices.SaveRuns) {
-        return;
-    }
+    // The file starts with the first trial recorded: reading the display for its header must
+    // not delay a trial's onset.
     if (!runFile) {
-        StartRunFile();
         return;
     }
     const RunSettings now = RunSettingsNow(ScreenNow());
