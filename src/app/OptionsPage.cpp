@@ -109,7 +109,11 @@ void OptionsPage::LoadSettings() {
     choices.SaveRuns = ui.SaveRunsCheckBox->isChecked();
     choices.StimulusColor = ui.StimulurSLHColorPicker->SelectedColor();
     choices.PreciseTiming = ui.PreciseTimingCheckBox->isChecked();
-    choices.BidsFolder = FromUtf8(loaded.BidsFolder);
+    // As the runs folder: a relative one is taken from the home folder.
+    choices.BidsFolder =
+        loaded.BidsFolder.empty()
+            ? QString()
+            : QDir::toNativeSeparators(QDir::home().filePath(FromUtf8(loaded.BidsFolder)));
     emit InstructionsChosen(ui.ShowInstructionsCheckBox->isChecked());
     emit FixationPointChosen(ui.ShowFixationPointCheckBox->isChecked());
     emit VirtualButtonsChosen(ui.ShowVirtualMouseButtonsCheckBox->isChecked());
