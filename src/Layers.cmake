@@ -5,6 +5,25 @@
 # and no part of it includes a part after it in this list.
 set(KELVORA_EDGE platform app)
 
+# The allowed edges, written here and nowhere else: each folder of src/ with every folder its
+# libraries see, directly or through one another. tests/layers fails on a link that its row does
+# not name, on a row that names a folder no longer linked, and on a folder without a row.
+set(KELVORA_ALLOWED_USES
+    "about:"
+    "app: about app/widgets clock experiment graphics layout platform platform/check results settings table timing timing/check"
+    "app/widgets: graphics layout results table"
+    "clock:"
+    "experiment: clock settings table timing"
+    "graphics:"
+    "layout:"
+    "platform: clock experiment settings table timing"
+    "platform/check: clock experiment platform settings table timing timing/check"
+    "results: clock experiment settings table timing timing/check"
+    "settings:"
+    "table:"
+    "timing:"
+    "timing/check: timing")
+
 # Gives a library an include root holding one link, named after its folder of src/, so that with
 # the include form "folder/File.h" it sees its own folder and those of the libraries it links.
 function(kelvora_include_root target)
@@ -40,8 +59,8 @@ function(kelvora_visible_libraries target outVar)
     set(${outVar} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Writes each folder's allowed folders, as its libraries' links make them, and the edge, for
-# the include check to read.
+# Writes each folder's folders as its libraries' links make them, the table's rows and the edge,
+# for the include check to read.
 function(kelvora_write_layers file)
     get_property(libraries GLOBAL PROPERTY KELVORA_LIBRARIES)
     set(folders)
@@ -62,6 +81,16 @@ function(kelvora_write_layers file)
     set(text "# Written by src/Layers.cmake at configure time.\n")
     string(APPEND text "set(KELVORA_FOLDERS \"${folders}\")\n")
     string(APPEND text "set(KELVORA_EDGE \"${KELVORA_EDGE}\")\n")
+    set(rowFolders)
+    foreach(row IN LISTS KELVORA_ALLOWED_USES)
+        string(REGEX MATCH "^([^:]+):(.*)$" matched "${row}")
+        set(rowFolder ${CMAKE_MATCH_1})
+        string(STRIP "${CMAKE_MATCH_2}" allowed)
+        string(REGEX REPLACE " +" ";" allowed "${allowed}")
+        list(APPEND rowFolders ${rowFolder})
+        string(APPEND text "set(\"KELVORA_ALLOWED_${rowFolder}\" \"${allowed}\")\n")
+    endforeach()
+    string(APPEND text "set(KELVORA_ROWS \"${rowFolders}\")\n")
     foreach(folder IN LISTS folders)
         set(uses ${uses_${folder}})
         list(REMOVE_DUPLICATES uses)

@@ -16,7 +16,7 @@ class Prompts;
 class RunSession;
 
 // The Data page: the run's table, its copy to the clipboard, the figures and the plot of the run,
-// the participant label and the runs folder.
+// the labels of the runs (participant, session, note) and the runs folder.
 class DataPage final : public QWidget {
     Q_OBJECT
 
@@ -30,10 +30,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Ui::DataPage ui;
     void CopyDataToClipboard();
+    void CopySelectedCells();
     void CopySummary();
     void OpenRunsFolder();
     void ShowCopyStatus(std::int32_t copiedRows);

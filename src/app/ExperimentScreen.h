@@ -7,20 +7,23 @@
 
 #include <QWidget>
 
-#include "app/RunSession.h"
 #include "app/widgets/AutoSizedLabel.h"
 #include "clock/Clock.h"
 #include "experiment/ExperimentLayout.h"
 #include "experiment/MouseButton.h"
+#include "experiment/RecordedMeasurement.h"
 #include "experiment/ResponseStamp.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "results/RunFileFormat.h"
+#include "settings/SettingId.h"
 #include "timing/PreciseTimingStatus.h"
 #include "ui_ExperimentScreen.h"
 
 namespace kelvora {
 
 class PreciseTiming;
+class RunSession;
 struct StimulusSurface;
 
 // The experiment page: the black panel with the instructions, the stimulus circle, the fixation
@@ -37,15 +40,8 @@ public:
     void ButtonUp(MouseButton button, InputDevice device = InputDevice::Mouse);
 
     void ShowStartCaption();
-    bool InstructionsShown() const { return !ui.InstructionsLabel->isHidden(); }
-    bool FixationPointShown() const { return !ui.FixationPointImage->isHidden(); }
-    // The screen it is shown on and what it shows there.
-    ExperimentScreenFacts Facts() const;
-    void ShowInstructions(bool shown);
-    void ShowFixationPoint(bool shown);
-    void ShowVirtualButtons(bool shown);
-    // Draws the pictures on the first call, only the circle afterwards.
-    void SetStimulusColor(std::int32_t color);
+    // The screen the experiment is shown on and the sizes of what it draws there.
+    ScreenFacts Facts() const;
     // The window closes: the pictures are released, and a virtual button shows no face.
     void ReleasePictures();
 
@@ -65,9 +61,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Ui::ExperimentScreen ui;
+    // Shows what the settings in force switch on the screen.
+    void SettingChanged(SettingId setting);
+    // Draws the pictures on the first call, only the circle afterwards.
+    void SetStimulusColor(std::int32_t color);
     void DrawPictures(std::int32_t color);
     void ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face);
     StimulusSurface Surface();

@@ -12,7 +12,11 @@
 #include "app/Utf8Text.h"
 #include "results/BidsRunFileLayout.h"
 #include "results/SavingFailureText.h"
+#include "settings/IniFile.h"
+#include "settings/RunsFolderCheck.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsLocation.h"
+#include "timing/check/TimingReportText.h"
 
 namespace kelvora {
 
@@ -39,14 +43,16 @@ std::chrono::nanoseconds UtcNow() {
 
 } // namespace
 
-RunSession::RunSession(const Clock& timeSource, QObject* parent)
-    : QObject(parent), clock(timeSource), engine(*this, clock, settings), tick(new QTimer(this)) {
+RunSession::RunSession(const Clock& timeSource, QString filePath, QObject* parent)
+    : QObject(parent), clock(timeSource), settingsFilePath(std::move(filePath)),
+      engine(*this, clock, settings.Values()), tick(new QTimer(this)) {
     tick->setObjectName(QStringLiteral("Timer1"));
     tick->setTimerType(Qt::PreciseTimer);
     tick->setInterval(TickIntervalMs);
     connect(tick, &QTimer::timeout, this, [this] { engine.Tick(); });
     runFileWriter = std::make_unique<RunFileWriter>(
         OpenSystemFiles(), [this](std::uint64_t run, const std::string& reason) {
+            failedRun = run;
             // From the writer's thread to the session's.
             QMetaObject::invokeMethod(
                 this,
@@ -76,8 +82,20 @@ RunSession::~RunSession() {
 }
 
 void RunSession::Begin() {
-    table.SetUp(settings.NumberOfMeasurements + 1);
+    settings.Load(LoadSettings(IniFile::Open(ToFilesystemPath(settingsFilePath))));
+    table.SetUp(settings.Values().NumberOfMeasurements + 1);
     engine.SetMeasurementNumber(1);
+}
+
+void RunSession::SaveSettings() {
+    SettingsValues values = settings.Values();
+    // A save that cannot write keeps the old file whole and must not keep the window open.
+    kelvora::SaveSettings(ToFilesystemPath(settingsFilePath), values, settings.Switches(),
+                          settings.StimulusColor(), settings.Folders());
+    // The save puts the defaults in place of numbers the file would not keep.
+    for (const IntegerSettingKey& setting : IntegerSettingKeys) {
+        settings.SetNumber(setting.Id, values.*setting.Value);
+    }
 }
 
 void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
@@ -92,6 +110,18 @@ void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
 
 void RunSession::RearmRun() {
     engine.RearmRun();
+    TellIfRunCannotBeSaved();
+}
+
+void RunSession::TellIfRunCannotBeSaved() {
+    if (!settings.Switches().SaveRuns) {
+        return;
+    }
+    const std::optional<std::string> problem =
+        RunsFolderProblem(ToFilesystemPath(settings.RunsFolder()));
+    if (problem) {
+        emit RunCannotBeSaved(FromUtf8(*problem));
+    }
 }
 
 void RunSession::SetPresenter(StimulusPresenter* presenter) {
@@ -107,8 +137,21 @@ void RunSession::SetDecimalSeparator(std::string separator) {
     emit RunChanged();
 }
 
-bool RunSession::CloseLosesResults() const {
-    return rowsNotCopied && !fileChoices.SaveRuns;
+void RunSession::RowsCopied() {
+    rowsNotCopied = false;
+    rowsOutsideFile = false;
+}
+
+bool RunSession::CloseLosesResults() {
+    if (!rowsNotCopied) {
+        return false;
+    }
+    runFileWriter->WaitUntilWritten();
+    return rowsOutsideFile || RunFileFailedSoFar();
+}
+
+bool RunSession::RunFileFailedSoFar() const {
+    return runFile && failedRun == *runFile;
 }
 
 void RunSession::WaitUntilRunsWritten() {
@@ -143,13 +186,14 @@ void RunSession::SetRunActive(bool active) {
         tick->start();
     } else if (!active) {
         tick->stop();
-        // The Data page keeps saying why a run's rows were not saved.
+        // The run's file keeps its number: a failure still to be told reaches the Data page, and
+        // closing still asks for rows that file lost.
         CloseRunFile(RunEndReason::Complete);
     }
 }
 
 bool RunSession::AutoViewDataTable() const {
-    return autoViewDataTable;
+    return settings.Switches().AutoViewDataTable;
 }
 
 void RunSession::ShowPage(Page page) {
@@ -165,6 +209,9 @@ void RunSession::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
 
 void RunSession::MeasurementRecorded(const RecordedMeasurement& measurement) {
     rowsNotCopied = true;
+    if (!settings.Switches().SaveRuns) {
+        rowsOutsideFile = true;
+    }
     SaveTrial(measurement);
 }
 
@@ -178,7 +225,7 @@ void RunSession::TrialStarted(std::int32_t number) {
     if (!runFile) {
         return;
     }
-    const RunSettings now = RunSettingsNow(ScreenNow());
+    const RunSettings now = RunSettingsNow();
     for (SettingText& changed : ChangedSettings(fileSettings, now)) {
         runFileWriter->SettingChanged(std::move(changed), number);
     }
@@ -188,6 +235,7 @@ void RunSession::TrialStarted(std::int32_t number) {
 void RunSession::ClearDataTable() {
     table.ClearDataTable();
     rowsNotCopied = false;
+    rowsOutsideFile = false;
     EndRunFile(RunEndReason::NewMeasurement);
     statistics.Clear();
     emit RunChanged();
@@ -203,59 +251,59 @@ std::string RunSession::DecimalSeparator() const {
 }
 
 void RunSession::SaveTrial(const RecordedMeasurement& trial) {
-    if (!fileChoices.SaveRuns) {
+    if (!settings.Switches().SaveRuns) {
         return;
     }
     if (!runFile) {
         StartRunFile();
     }
-    runFileWriter->Append(trial, fileChoices.PreciseTiming);
+    const bool preciseTiming = settings.Switches().PreciseTiming;
+    runFileWriter->Append(trial, preciseTiming);
     if (bidsFile) {
-        bidsWriter->Append(trial, fileChoices.PreciseTiming);
+        bidsWriter->Append(trial, preciseTiming);
     }
 }
 
 void RunSession::StartRunFile() {
     const RunFileHeader header = RunHeaderNow();
     fileSettings = header.Settings;
-    runFile = runFileWriter->StartRun(ToFilesystemPath(fileChoices.Folder), header);
-    if (!fileChoices.BidsFolder.isEmpty()) {
-        bidsFile = bidsWriter->StartRun(ToFilesystemPath(fileChoices.BidsFolder), header);
+    runFile = runFileWriter->StartRun(ToFilesystemPath(settings.RunsFolder()), header);
+    if (settings.Switches().SaveBids) {
+        bidsFile = bidsWriter->StartRun(ToFilesystemPath(settings.BidsFolder()), header);
     }
 }
 
-RunSettings RunSession::RunSettingsNow(const ExperimentScreenFacts& screen) const {
+RunSettings RunSession::RunSettingsNow() const {
+    const SettingsValues& values = settings.Values();
+    const SettingsSwitches& switches = settings.Switches();
     return {
-        .DelayForStimulusShowupStart = settings.DelayForStimulusShowupStart,
-        .DelayForStimulusShowupEnd = settings.DelayForStimulusShowupEnd,
-        .NumberOfMeasurements = settings.NumberOfMeasurements,
-        .StimulusColor = fileChoices.StimulusColor,
-        .PreciseTiming = fileChoices.PreciseTiming,
-        .ShowInstructions = screen.InstructionsShown,
-        .ShowFixationPoint = screen.FixationPointShown,
-        .ShowVirtualMouseButtons = screen.VirtualButtonsShown,
+        .DelayForStimulusShowupStart = values.DelayForStimulusShowupStart,
+        .DelayForStimulusShowupEnd = values.DelayForStimulusShowupEnd,
+        .NumberOfMeasurements = values.NumberOfMeasurements,
+        .StimulusColor = settings.StimulusColor(),
+        .PreciseTiming = switches.PreciseTiming,
+        .ShowInstructions = switches.ShowInstructions,
+        .ShowFixationPoint = switches.ShowFixationPoint,
+        .ShowVirtualMouseButtons = switches.ShowVirtualMouseButtons,
     };
-}
-
-ExperimentScreenFacts RunSession::ScreenNow() const {
-    return fileChoices.ReadScreen ? fileChoices.ReadScreen() : ExperimentScreenFacts{};
 }
 
 RunFileHeader RunSession::RunHeaderNow() const {
     RunFileHeader header;
     header.ProgramVersion = std::string(ProductVersion);
     header.Start = CivilTimeOf(QDateTime::currentDateTime());
-    header.Participant = Utf8(fileChoices.Participant);
-    header.SessionLabel = Utf8(fileChoices.SessionLabel);
-    header.Note = Utf8(fileChoices.Note);
-    const ExperimentScreenFacts screen = ScreenNow();
-    header.Settings = RunSettingsNow(screen);
-    header.Screen = screen.Screen;
+    header.Participant = Utf8(settings.Participant());
+    header.SessionLabel = Utf8(settings.SessionLabel());
+    header.Note = Utf8(settings.Note());
+    header.Settings = RunSettingsNow();
+    if (readScreen) {
+        header.Screen = readScreen();
+    }
     header.System = ReadSystemFacts();
     header.Anchor = {clock.Now(), UtcNow()};
-    header.TimingParts = fileChoices.TimingParts;
-    if (fileChoices.ReadDisplay) {
-        const TimingMeasurements display = fileChoices.ReadDisplay();
+    header.TimingParts = timingParts;
+    if (readDisplay) {
+        const TimingMeasurements display = readDisplay();
         header.Session = display.Session;
         header.XServer = display.XServer;
         header.RefreshHz = display.ClaimedRefreshHz;
@@ -267,31 +315,32 @@ RunFileHeader RunSession::RunHeaderNow() const {
     return header;
 }
 
-void RunSession::RunFileFailed(std::uint64_t run, const QString& reason) {
+void RunSession::RunFileFailed(std::uint64_t run, const QString& sentence) {
     if (runFile == run) {
-        emit RunsSavingFailed(reason);
+        emit RunsSavingFailed(sentence);
     }
 }
 
-void RunSession::BidsFileFailed(std::uint64_t run, const QString& reason) {
+void RunSession::BidsFileFailed(std::uint64_t run, const QString& sentence) {
     if (bidsFile == run) {
-        emit RunsSavingFailed(reason);
+        emit RunsSavingFailed(sentence);
     }
 }
 
 void RunSession::EndRunFile(RunEndReason reason) {
     CloseRunFile(reason);
+    runFile.reset();
+    bidsFile.reset();
     emit RunFileEnded();
 }
 
+// A file already ended takes no second end line.
 void RunSession::CloseRunFile(RunEndReason reason) {
     if (runFile) {
         runFileWriter->EndRun(reason, UtcNow());
-        runFile.reset();
     }
     if (bidsFile) {
         bidsWriter->EndRun(reason, UtcNow());
-        bidsFile.reset();
     }
 }
 

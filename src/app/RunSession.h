@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "app/ResultsTableModel.h"
+#include "app/SettingsInForce.h"
 #include "clock/Clock.h"
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
@@ -18,7 +20,6 @@
 #include "results/RunFileFormat.h"
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
-#include "settings/SettingsValues.h"
 #include "timing/PreciseTimingStatus.h"
 #include "timing/check/TimingMeasurements.h"
 #include "timing/check/TimingReport.h"
@@ -29,72 +30,61 @@ namespace kelvora {
 
 class StimulusPresenter;
 
-// What the experiment screen shows, as a run file records it.
-struct ExperimentScreenFacts {
-    ScreenFacts Screen;
-    bool InstructionsShown = false;
-    bool FixationPointShown = false;
-    bool VirtualButtonsShown = false;
-};
-
-// What a run file's header takes from the pages besides the numeric settings.
-struct RunFileChoices {
-    bool SaveRuns = false;
-    // The folder in force: the one set on the Options page, else the default.
-    QString Folder;
-    // Where each run is also a BIDS behavioural file; none when empty.
-    QString BidsFolder;
-    QString Participant;
-    QString SessionLabel;
-    QString Note;
-    std::int32_t StimulusColor = 0;
-    bool PreciseTiming = false;
-    // What the platform gives while precise timing is on.
-    PreciseTimingParts TimingParts;
-    // Reads the display the run is shown on as each run's file starts; none: nothing is known.
-    std::function<TimingMeasurements()> ReadDisplay;
-    // Reads the experiment screen as each trial starts; none: nothing is known and nothing shown.
-    std::function<ExperimentScreenFacts()> ReadScreen;
-};
-
-// A run between the trial engine and the pages, free of widgets: it owns the engine and its
-// tick, the results table, the run's figures and the run-file writer, takes the presses the
-// experiment screen hands it, and tells the pages by signals what they show.
+// A run between the trial engine and the pages, free of widgets: it owns the settings in force
+// with their file, the engine and its tick, the results table, the run's figures and the run-file
+// writer, takes the presses the experiment screen hands it, and tells the pages by signals what
+// they show.
 class RunSession final : public QObject, private TrialView {
     Q_OBJECT
 
 public:
-    RunSession(const Clock& clock, QObject* parent = nullptr);
+    // An empty settings path: the settings are neither read nor written.
+    RunSession(const Clock& clock, QString settingsFilePath, QObject* parent = nullptr);
     ~RunSession() override;
 
     const TrialEngine& Engine() const { return engine; }
-    // The Options page edits the numbers while a run goes on; the engine reads them as they are.
-    SettingsValues& Settings() { return settings; }
-    const SettingsValues& Settings() const { return settings; }
+    // The pages edit them while a run goes on; the engine reads them as they are.
+    SettingsInForce& Settings() { return settings; }
+    const SettingsInForce& Settings() const { return settings; }
+    const QString& SettingsFilePath() const { return settingsFilePath; }
     ResultsTableModel& TableModel() { return table; }
     const RunStatistics& Statistics() const { return statistics; }
     const std::string& DecimalSeparatorText() const { return decimalSeparator; }
 
-    // The settings are loaded: the table gets its rows and the first trial can start.
+    // The pages are listening: reads the settings file, announcing every setting, then the table
+    // gets its rows and the first trial can start.
     void Begin();
+    // Writes each setting in force that differs from the file; a save that cannot write keeps
+    // the old file whole.
+    void SaveSettings();
 
     void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
                    InputDevice device = InputDevice::Mouse);
     void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
                  InputDevice device = InputDevice::Mouse);
+    // "Start new measurement".
     void RearmRun();
+    // A run starts: says so when saving is on and no file can be made in the folder, which the
+    // Data page would tell only after the run's first row.
+    void TellIfRunCannotBeSaved();
     void SetPresenter(StimulusPresenter* presenter);
     void StimulusPresented(const PresentationReport& report);
 
-    void SetAutoViewDataTable(bool on) { autoViewDataTable = on; }
     void SetDecimalSeparator(std::string separator);
-    RunFileChoices& FileChoices() { return fileChoices; }
-    const RunFileChoices& FileChoices() const { return fileChoices; }
+    // What the platform gives while precise timing is on, for the run files' headers.
+    void SetTimingParts(const PreciseTimingParts& parts) { timingParts = parts; }
+    // Reads the display the run is shown on as each run's file starts; none: nothing is known.
+    void SetDisplayReader(std::function<TimingMeasurements()> reader) {
+        readDisplay = std::move(reader);
+    }
+    // Reads the experiment screen as each run's file starts; none: nothing is known.
+    void SetScreenReader(std::function<ScreenFacts()> reader) { readScreen = std::move(reader); }
 
     // The table's rows of this run are on the clipboard.
-    void RowsCopied() { rowsNotCopied = false; }
-    // Closing now would lose measurements that are neither in a file nor on the clipboard.
-    bool CloseLosesResults() const;
+    void RowsCopied();
+    // Closing now would lose measurements that are neither in a working file nor on the
+    // clipboard. Waits for the run file's writes, so that a failure of its own counts.
+    bool CloseLosesResults();
     // Blocks until every line recorded so far is on the disk.
     void WaitUntilRunsWritten();
 
@@ -112,6 +102,8 @@ signals:
     void RunChanged();
     // One sentence saying what is not being saved, and why.
     void RunsSavingFailed(const QString& sentence);
+    // A run starts that would be saved into a folder where no file can be made.
+    void RunCannotBeSaved(const QString& problem);
     void RunFileEnded();
 
 private:
@@ -126,40 +118,48 @@ private:
     void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                              double secondButtonTimeMs) override;
     void MeasurementRecorded(const RecordedMeasurement& measurement) override;
-    void ClearDataTable() override;
     void TrialDiscarded(const RecordedMeasurement& trial) override;
     void TrialStarted(std::int32_t number) override;
+    void ClearDataTable() override;
     void EarlyReleaseRejected() override;
     std::string DecimalSeparator() const override;
 
+    bool RunFileFailedSoFar() const;
     void SaveTrial(const RecordedMeasurement& trial);
     void StartRunFile();
-    RunSettings RunSettingsNow(const ExperimentScreenFacts& screen) const;
-    ExperimentScreenFacts ScreenNow() const;
+    RunSettings RunSettingsNow() const;
     RunFileHeader RunHeaderNow() const;
-    void RunFileFailed(std::uint64_t run, const QString& reason);
-    void BidsFileFailed(std::uint64_t run, const QString& reason);
+    void RunFileFailed(std::uint64_t run, const QString& sentence);
+    void BidsFileFailed(std::uint64_t run, const QString& sentence);
     void EndRunFile(RunEndReason reason);
     void CloseRunFile(RunEndReason reason);
 
     const Clock& clock;
-    SettingsValues settings;
+    const QString settingsFilePath;
+    SettingsInForce settings;
     TrialEngine engine;
     // Ticks every 20 ms while a run is active.
     QTimer* tick;
     ResultsTableModel table;
     RunStatistics statistics;
     std::string decimalSeparator = ".";
-    bool autoViewDataTable = true;
+    // A row recorded since the last copy or new measurement.
     bool rowsNotCopied = false;
-    RunFileChoices fileChoices;
+    // One of those rows was recorded while saving was off.
+    bool rowsOutsideFile = false;
+    PreciseTimingParts timingParts;
+    std::function<TimingMeasurements()> readDisplay;
+    std::function<ScreenFacts()> readScreen;
     std::unique_ptr<RunFileWriter> runFileWriter;
     std::unique_ptr<RunFileWriter> bidsWriter;
-    // The run whose file is being written; none until the run's first saved row.
+    // The files of the table's run; none until the run's first saved row, and again from a new
+    // measurement on.
     std::optional<std::uint64_t> runFile;
     std::optional<std::uint64_t> bidsFile;
     // The settings the open run file says are in force.
     RunSettings fileSettings;
+    // Set on the writer's thread, so that a close sees a failure whose report is still queued.
+    std::atomic<std::uint64_t> failedRun{0};
     std::optional<TimingReport> lastTimingReport;
 };
 

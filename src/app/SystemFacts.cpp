@@ -1,23 +1,23 @@
 #include "app/SystemFacts.h"
 
-#include <QSysInfo>
 #include <QtGlobal>
 
 #include "about/BuildInfo.h"
-#include "app/Utf8Text.h"
+#include "app/ThisReportOrigin.h"
 
 namespace kelvora {
 
 SystemFacts ReadSystemFacts() {
-    SystemFacts facts;
-    facts.OperatingSystem = Utf8(QSysInfo::prettyProductName());
-    facts.OperatingSystemVersion =
-        Utf8(QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion());
-    facts.ComputerName = Utf8(QSysInfo::machineHostName());
-    facts.QtVersion = qVersion();
-    facts.BuildTarget = std::string(BuildTargetText);
-    facts.BuildTime = {BuildYear, BuildMonth, BuildDay, BuildHour, BuildMinute, 0, 0};
-    return facts;
+    // Asked where the timing report asks, so that both name the system alike.
+    const ReportOrigin origin = ThisReportOrigin();
+    return {
+        .OperatingSystem = origin.OperatingSystem,
+        .OperatingSystemVersion = origin.KernelType + ' ' + origin.KernelVersion,
+        .ComputerName = origin.ComputerName,
+        .QtVersion = qVersion(),
+        .BuildTarget = origin.BuildTarget,
+        .BuildTime = {BuildYear, BuildMonth, BuildDay, BuildHour, BuildMinute, 0, 0},
+    };
 }
 
 } // namespace kelvora

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ThisReportOrigin.h"
+
 namespace kelvora {
 
 namespace {
@@ -49,7 +51,7 @@ QTableWidgetItem* Cell(const std::string& text) {
 } // namespace
 
 TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* parent)
-    : QDialog(parent), report(std::move(timingReport)) {
+    : QDialog(parent), report(std::move(timingReport)), origin(ThisReportOrigin()) {
     setObjectName(QStringLiteral("TimingReportDialog"));
     setWindowTitle(QStringLiteral("Timing check"));
     auto* summary = new QLabel(QString::fromStdString(TimingCheckSummaryLine(report)), this);
@@ -64,7 +66,7 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     table->setWordWrap(true);
     for (int row = 0; row < table->rowCount(); ++row) {
         const ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
-        table->setItem(row, QuantityColumn, Cell(line.Quantity));
+        table->setItem(row, QuantityColumn, Cell(QuantityName(line.Quantity)));
         table->setItem(row, ValueColumn, Cell(line.Value));
         QTableWidgetItem* verdict = Cell(VerdictText(line.Judgement));
         verdict->setForeground(VerdictColor(line.Judgement));
@@ -108,7 +110,7 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
 }
 
 void TimingReportDialog::CopyReport() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(TimingReportText(report)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TimingReportText(report, origin)));
 }
 
 } // namespace kelvora

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "timing/check/TimingReport.h"
+#include "timing/check/TimingReportText.h"
 
 class QTableWidget;
 
@@ -18,6 +19,7 @@ private:
     void CopyReport();
 
     TimingReport report;
+    ReportOrigin origin;
     QTableWidget* table = nullptr;
 };
 

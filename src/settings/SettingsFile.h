@@ -9,6 +9,7 @@
 #include "settings/AtomicFileWriter.h"
 #include "settings/ColorText.h"
 #include "settings/IniFile.h"
+#include "settings/SettingId.h"
 #include "settings/SettingsValues.h"
 
 namespace kelvora {
@@ -18,11 +19,6 @@ inline constexpr std::string_view StimulusColorKey = "stimulus_color";
 inline constexpr std::string_view StimulusColorLoadDefault = "$00FFFFFF";
 // Differs from the load default on purpose: a missing key then always gets written on saving.
 inline constexpr std::string_view StimulusColorSaveDefault = "#FFFFFFFF";
-// Empty: the default folder for runs.
-inline constexpr std::string_view RunsFolderKey = "runs_folder";
-// Where each run is also written as a BIDS behavioural file; none when empty. Only read: the
-// program leaves it as the lab wrote it.
-inline constexpr std::string_view BidsFolderKey = "bids_folder";
 
 // The switches of the Options page.
 struct SettingsSwitches {
@@ -32,8 +28,19 @@ struct SettingsSwitches {
     bool ShowVirtualMouseButtons = false;
     bool SaveRuns = true;
     bool PreciseTiming = true;
+    // Each saved run also into a BIDS dataset.
+    bool SaveBids = false;
 
     bool operator==(const SettingsSwitches&) const = default;
+};
+
+// The folders as the user gave them, each on one line; empty: the default folder.
+struct SettingsFolders {
+    std::string Runs;
+    // The BIDS dataset's.
+    std::string Bids;
+
+    bool operator==(const SettingsFolders&) const = default;
 };
 
 // Both ends inclusive.
@@ -47,6 +54,7 @@ struct IntegerRange {
 };
 
 struct IntegerSettingKey {
+    SettingId Id;
     std::string_view Key;
     std::int32_t SettingsValues::*Value;
     std::int32_t Default;
@@ -58,35 +66,53 @@ struct IntegerSettingKey {
 
 // The default is the member's initialiser in SettingsSwitches.
 struct BooleanSettingKey {
+    SettingId Id;
     std::string_view Key;
     bool SettingsSwitches::*Value;
 };
 
+// The default is the empty text.
+struct FolderSettingKey {
+    SettingId Id;
+    std::string_view Key;
+    std::string SettingsFolders::*Value;
+};
+
 inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
-    {"number_of_measurements",
+    {SettingId::NumberOfMeasurements,
+     "number_of_measurements",
      &SettingsValues::NumberOfMeasurements,
      DefaultNumberOfMeasurements,
      {0, 10000},
      {1, 1000}},
-    {"delay_for_stimulus_showup_start",
+    {SettingId::DelayForStimulusShowupStart,
+     "delay_for_stimulus_showup_start",
      &SettingsValues::DelayForStimulusShowupStart,
      DefaultDelayForStimulusShowupStart,
      {0, 100000},
      {1, 100000}},
-    {"delay_for_stimulus_showup_end",
+    {SettingId::DelayForStimulusShowupEnd,
+     "delay_for_stimulus_showup_end",
      &SettingsValues::DelayForStimulusShowupEnd,
      DefaultDelayForStimulusShowupEnd,
      {0, 1000000},
      {1, 1000000}},
 }};
 
-inline constexpr std::array<BooleanSettingKey, 6> BooleanSettingKeys{{
-    {"show_instructions", &SettingsSwitches::ShowInstructions},
-    {"show_fixation_point", &SettingsSwitches::ShowFixationPoint},
-    {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
-    {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons},
-    {"save_runs", &SettingsSwitches::SaveRuns},
-    {"precise_timing", &SettingsSwitches::PreciseTiming},
+inline constexpr std::array<BooleanSettingKey, 7> BooleanSettingKeys{{
+    {SettingId::ShowInstructions, "show_instructions", &SettingsSwitches::ShowInstructions},
+    {SettingId::ShowFixationPoint, "show_fixation_point", &SettingsSwitches::ShowFixationPoint},
+    {SettingId::AutoViewDataTable, "auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
+    {SettingId::ShowVirtualMouseButtons, "show_virtual_mouse_buttons",
+     &SettingsSwitches::ShowVirtualMouseButtons},
+    {SettingId::SaveRuns, "save_runs", &SettingsSwitches::SaveRuns},
+    {SettingId::SaveBids, "save_bids", &SettingsSwitches::SaveBids},
+    {SettingId::PreciseTiming, "precise_timing", &SettingsSwitches::PreciseTiming},
+}};
+
+inline constexpr std::array<FolderSettingKey, 2> FolderSettingKeys{{
+    {SettingId::RunsFolder, "runs_folder", &SettingsFolders::Runs},
+    {SettingId::BidsFolder, "bids_folder", &SettingsFolders::Bids},
 }};
 
 // The setting of IntegerSettingKeys that keeps the given member.
@@ -99,12 +125,29 @@ consteval const IntegerSettingKey& IntegerSettingOf(std::int32_t SettingsValues:
     throw "a member of SettingsValues without its row in IntegerSettingKeys";
 }
 
+// The row of a numeric setting or of a switch; nullptr when the setting is of another kind.
+constexpr const IntegerSettingKey* IntegerSettingOf(SettingId id) {
+    for (const IntegerSettingKey& setting : IntegerSettingKeys) {
+        if (setting.Id == id) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+constexpr const BooleanSettingKey* BooleanSettingOf(SettingId id) {
+    for (const BooleanSettingKey& setting : BooleanSettingKeys) {
+        if (setting.Id == id) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
 struct LoadedSettings {
     SettingsValues Values;
     SettingsSwitches Switches;
     std::int32_t StimulusColor = WhiteColor;
-    std::string RunsFolder;
-    std::string BidsFolder;
+    SettingsFolders Folders;
 };
 
 // What the file gives, every unreadable or out-of-range number replaced by its default.
@@ -116,6 +159,6 @@ LoadedSettings LoadSettings(const IniFile& file);
 // path nothing is written.
 bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& values,
                   const SettingsSwitches& switches, std::int32_t stimulusColor,
-                  std::string_view runsFolder, const ReplaceStepHook& hook = {});
+                  const SettingsFolders& folders, const ReplaceStepHook& hook = {});
 
 } // namespace kelvora

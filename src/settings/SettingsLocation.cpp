@@ -31,16 +31,22 @@ SettingsLocation LocateSettings() {
     return {directory, IniFilePathIn(directory)};
 }
 
-QString RunsFolderFrom(const QString& dataLocation) {
+QString DataFolderFrom(const QString& dataLocation, const QString& name) {
     if (dataLocation.isEmpty()) {
         return {};
     }
     return QDir::toNativeSeparators(
-        QDir::cleanPath(dataLocation + QStringLiteral("/Orvantis/Kelvora/runs")));
+        QDir::cleanPath(dataLocation + QStringLiteral("/Orvantis/Kelvora/") + name));
 }
 
 QString DefaultRunsFolder() {
-    return RunsFolderFrom(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return DataFolderFrom(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                          QStringLiteral("runs"));
+}
+
+QString DefaultBidsFolder() {
+    return DataFolderFrom(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                          QStringLiteral("bids"));
 }
 
 std::filesystem::path ToFilesystemPath(const QString& path) {

@@ -1,5 +1,6 @@
 # Fails, naming file and line, for every #include of "folder/..." in SOURCE_DIR that its folder may
-# not use: one its libraries do not link, or one of the edge (see src/Layers.cmake).
+# not use: one its libraries do not link, or one of the edge (see src/Layers.cmake); and for every
+# link that the table of allowed edges does not name, or that it names and no library makes.
 #   cmake -DSOURCE_DIR=<src> -DLAYERS=<build>/layers.cmake -P CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -45,6 +46,33 @@ foreach(folder IN LISTS KELVORA_FOLDERS)
                 "(${KELVORA_THROUGH_${folder}_${used}}): ${reason}\n")
         endif()
     endforeach()
+endforeach()
+
+# The links against the table of allowed edges (src/Layers.cmake), both ways, so that the table
+# stays what the links are.
+set(table "the table of allowed edges in src/Layers.cmake")
+foreach(folder IN LISTS KELVORA_FOLDERS)
+    if(NOT folder IN_LIST KELVORA_ROWS)
+        string(APPEND failures "${folder}/ has no row in ${table}\n")
+        continue()
+    endif()
+    foreach(used IN LISTS "KELVORA_USES_${folder}")
+        if(NOT used IN_LIST "KELVORA_ALLOWED_${folder}")
+            string(APPEND failures "${folder}/ links ${used}/ "
+                "(${KELVORA_THROUGH_${folder}_${used}}), which its row in ${table} does not name\n")
+        endif()
+    endforeach()
+    foreach(allowed IN LISTS "KELVORA_ALLOWED_${folder}")
+        if(NOT allowed IN_LIST "KELVORA_USES_${folder}")
+            string(APPEND failures "${folder}/: its row in ${table} names ${allowed}/, "
+                "which it does not link\n")
+        endif()
+    endforeach()
+endforeach()
+foreach(row IN LISTS KELVORA_ROWS)
+    if(NOT row IN_LIST KELVORA_FOLDERS)
+        string(APPEND failures "${table} has a row for ${row}/, which no library holds\n")
+    endif()
 endforeach()
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp

@@ -62,6 +62,8 @@ layers([=[
 set(KELVORA_FOLDERS "a;b")
 set(KELVORA_EDGE "")
 set(KELVORA_USES_a "b")
+set(KELVORA_ROWS "a;b")
+set(KELVORA_ALLOWED_a "b")
 ]=])
 expect(PASS)
 
@@ -74,6 +76,7 @@ layers([=[
 set(KELVORA_FOLDERS "a;b")
 set(KELVORA_EDGE "")
 set(KELVORA_USES_a "")
+set(KELVORA_ROWS "a;b")
 ]=])
 expect(FAIL SAYS "src/a/A\\.cpp:4: includes \"b/B\\.h\": a/ links no library of b/")
 
@@ -83,6 +86,7 @@ layers([=[
 set(KELVORA_FOLDERS "a;b")
 set(KELVORA_EDGE "")
 set(KELVORA_USES_a "")
+set(KELVORA_ROWS "a;b")
 ]=])
 expect(FAIL SAYS "src/a/A\\.cpp:1: includes \"b/B\\.h\"")
 
@@ -93,6 +97,8 @@ set(KELVORA_FOLDERS "app;core")
 set(KELVORA_EDGE "platform;app")
 set(KELVORA_USES_core "app")
 set(KELVORA_THROUGH_core_app "kelvora_core")
+set(KELVORA_ROWS "app;core")
+set(KELVORA_ALLOWED_core "app")
 ]=])
 expect(FAIL SAYS "core/ links app/ \\(kelvora_core\\): no core includes the edge"
        "src/core/Core\\.h:1: includes \"app/Window\\.h\": no core includes the edge")
@@ -105,6 +111,9 @@ set(KELVORA_FOLDERS "app;platform")
 set(KELVORA_EDGE "platform;app")
 set(KELVORA_USES_platform "app")
 set(KELVORA_USES_app "platform")
+set(KELVORA_ROWS "app;platform")
+set(KELVORA_ALLOWED_app "platform")
+set(KELVORA_ALLOWED_platform "app")
 ]=])
 # The window including the display server is the one direction allowed.
 expect(FAIL
@@ -120,6 +129,8 @@ set(KELVORA_FOLDERS "t;t/check")
 set(KELVORA_EDGE "")
 set(KELVORA_USES_t "")
 set(KELVORA_USES_t/check "t")
+set(KELVORA_ROWS "t;t/check")
+set(KELVORA_ALLOWED_t/check "t")
 ]=])
 expect(FAIL SAYS "src/t/Frame\\.cpp:1: includes \"t/check/Report\\.h\": t/ links no library of t/check/")
 
@@ -132,6 +143,7 @@ layers([=[
 set(KELVORA_FOLDERS "a;b")
 set(KELVORA_EDGE "")
 set(KELVORA_USES_a "")
+set(KELVORA_ROWS "a;b")
 ]=])
 expect(PASS)
 
@@ -142,8 +154,27 @@ layers([=[
 set(KELVORA_FOLDERS "a")
 set(KELVORA_EDGE "")
 set(KELVORA_USES_a "")
+set(KELVORA_ROWS "a")
 ]=])
 expect(FAIL SAYS "src/loose/Loose\\.cpp: in no library's folder" NOT_SAYS "src/a/A")
+
+begin_case("the table of allowed edges and the links agree both ways")
+source(a/A.cpp [=[#include "b/B.h"]=])
+layers([=[
+set(KELVORA_FOLDERS "a;b;c;d")
+set(KELVORA_EDGE "")
+set(KELVORA_USES_a "b")
+set(KELVORA_THROUGH_a_b "kelvora_a")
+set(KELVORA_USES_c "a")
+set(KELVORA_ROWS "b;c;d;e")
+set(KELVORA_ALLOWED_c "b")
+]=])
+expect(FAIL
+    SAYS "a/ has no row in the table of allowed edges"
+         "c/ links a/ \\(\\), which its row in the table of allowed edges in src/Layers\\.cmake does not name"
+         "c/: its row in the table of allowed edges in src/Layers\\.cmake names b/, which it does not link"
+         "has a row for e/, which no library holds"
+    NOT_SAYS "b/ has no row" "d/ has no row")
 
 if(problems)
     message(FATAL_ERROR "${problems}")

@@ -68,13 +68,13 @@ QCheckBox* Box(const kelvora::MainWindow& form, const char* name) {
 // The eight settings as the window holds them.
 LoadedSettings Shown(const kelvora::MainWindow& form) {
     LoadedSettings shown;
-    shown.Values = form.Session().Settings();
+    shown.Values = form.Session().Settings().Values();
     shown.Switches = {Box(form, "ShowInstructionsCheckBox")->isChecked(),
                       Box(form, "ShowFixationPointCheckBox")->isChecked(),
                       Box(form, "AutoViewDataTableCheckBox")->isChecked(),
                       Box(form, "ShowVirtualMouseButtonsCheckBox")->isChecked(),
                       Box(form, "SaveRunsCheckBox")->isChecked()};
-    shown.RunsFolder = Find<QLineEdit>(form, "RunsFolderEdit")->text().toStdString();
+    shown.Folders.Runs = Find<QLineEdit>(form, "RunsFolderEdit")->text().toStdString();
     shown.StimulusColor = Find<SLHColorPicker>(form, "StimulurSLHColorPicker")->SelectedColor();
     return shown;
 }
@@ -147,7 +147,7 @@ protected:
         prompts.Message = [this](const QString& text) {
             Messages.push_back(text);
         };
-        return std::make_unique<kelvora::MainWindow>(prompts);
+        return std::make_unique<kelvora::MainWindow>(prompts, LocateSettings().IniFilePath);
     }
 
     test::TemporaryFolder ConfigHome;
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 bool SaveAsTheWindowCloses(const kelvora::MainWindow& form, const ReplaceStepHook& hook) {
     LoadedSettings inForce = Shown(form);
     return SaveSettings(ToFilesystemPath(form.IniFilePath()), inForce.Values, inForce.Switches,
-                        inForce.StimulusColor, inForce.RunsFolder, hook);
+                        inForce.StimulusColor, inForce.Folders, hook);
 }
 
 void EditLongerSession(kelvora::MainWindow& form) {
