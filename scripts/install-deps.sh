@@ -13,7 +13,8 @@ test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xaut
                appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy weston sway xwayland grim
                x11-xserver-utils qt6-wayland mutter libglib2.0-dev pipewire-bin wireplumber
                gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
-               gstreamer1.0-plugins-bad kwin-wayland wl-clipboard)
+               gstreamer1.0-plugins-bad kwin-wayland wl-clipboard r-base-core
+               nodejs)
 # Qt for Windows is built from Debian's source packages with the host's Qt tools; GoogleTest from
 # Debian's sources; tests run under Wine on Xvfb.
 windows_packages=(cmake ninja-build pkg-config qt6-base-dev-tools qt6-charts-dev dpkg-dev patch

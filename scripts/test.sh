@@ -19,6 +19,8 @@ case "${1:-}" in
 esac
 
 scripts/install-deps.sh test
+# The end-to-end tests check a BIDS dataset with it.
+scripts/install-bids-validator.sh >/dev/null
 
 # The groups of CONTRIBUTING.md, each run alone with ctest -L.
 groups='^(logic|widgets|storm|fuzz|e2e|packaging)$'

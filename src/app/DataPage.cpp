@@ -1,6 +1,7 @@
 #include "app/DataPage.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QClipboard>
@@ -59,10 +60,15 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
             &DataPage::CopyDataToClipboard);
     connect(ui.CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
     connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
-    // The label goes into a line of each run file's header.
-    ui.ParticipantEdit->setValidator(new OneLineValidator(ui.ParticipantEdit));
-    connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { session.Settings().SetParticipant(text); });
+    // Each label goes into a line of each run file's header.
+    for (const auto& label : {std::pair{ui.ParticipantEdit, &SettingsInForce::SetParticipant},
+                              std::pair{ui.SessionEdit, &SettingsInForce::SetSessionLabel},
+                              std::pair{ui.NoteEdit, &SettingsInForce::SetNote}}) {
+        label.first->setValidator(new OneLineValidator(label.first));
+        connect(
+            label.first, &QLineEdit::textChanged, this,
+            [this, set = label.second](const QString& text) { (session.Settings().*set)(text); });
+    }
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);
     connect(&session, &RunSession::RunsSavingFailed, this, &DataPage::ShowRunsSavingFailure);
     connect(&session, &RunSession::RunFileEnded, this, &DataPage::HideRunsSavingStatus);
@@ -158,7 +164,7 @@ void DataPage::Shown() {
 }
 
 void DataPage::ShowRunsSavingFailure(const QString& reason) {
-    ui.RunsSavingStatusLabel->setText(QStringLiteral("Results are not being saved: ") + reason);
+    ui.RunsSavingStatusLabel->setText(reason);
     ui.RunsSavingStatusLabel->show();
     LayOut();
 }

@@ -16,7 +16,7 @@ class Prompts;
 class RunSession;
 
 // The Data page: the run's table, its copy to the clipboard, the figures and the plot of the run,
-// the participant label and the runs folder.
+// the labels of the runs (participant, session, note) and the runs folder.
 class DataPage final : public QWidget {
     Q_OBJECT
 

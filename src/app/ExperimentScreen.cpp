@@ -1,6 +1,7 @@
 #include "app/ExperimentScreen.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include "app/Utf8Text.h"
@@ -18,6 +19,8 @@ namespace kelvora {
 namespace {
 
 constexpr int InstructionsPointSize = 24;
+// What a display scale of 1 means to the toolkit.
+constexpr double StandardDotsPerInch = 96.0;
 
 Extent ExtentOf(const QWidget* control) {
     return {control->width(), control->height()};
@@ -49,12 +52,14 @@ ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSour
     }
 
     const auto hooks = [this](ImageControl* image) {
-        return VirtualButtonHooks{.MouseDown = [this](MouseButton button) { ButtonDown(button); },
-                                  .MouseUp = [this](MouseButton button) { ButtonUp(button); },
-                                  .ShowFace =
-                                      [this, image](const ButtonFace& face) {
-                                          ShowVirtualButtonFace(image, face);
-                                      }};
+        return VirtualButtonHooks{
+            .MouseDown =
+                [this](MouseButton button) { ButtonDown(button, InputDevice::VirtualButton); },
+            .MouseUp = [this](MouseButton button) { ButtonUp(button, InputDevice::VirtualButton); },
+            .ShowFace =
+                [this, image](const ButtonFace& face) {
+                    ShowVirtualButtonFace(image, face);
+                }};
     };
     leftVirtualButton =
         std::make_unique<VirtualButton>(MouseButton::Left, hooks(ui.LeftButtonRoundImage));
@@ -80,12 +85,12 @@ ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSour
 
 ExperimentScreen::~ExperimentScreen() = default;
 
-void ExperimentScreen::ButtonDown(MouseButton button) {
-    session.MouseDown(button, TakeInputStamp());
+void ExperimentScreen::ButtonDown(MouseButton button, InputDevice device) {
+    session.MouseDown(button, TakeInputStamp(), device);
 }
 
-void ExperimentScreen::ButtonUp(MouseButton button) {
-    session.MouseUp(button, TakeInputStamp());
+void ExperimentScreen::ButtonUp(MouseButton button, InputDevice device) {
+    session.MouseUp(button, TakeInputStamp(), device);
 }
 
 bool ExperimentScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -106,6 +111,24 @@ void ExperimentScreen::resizeEvent(QResizeEvent* event) {
 
 void ExperimentScreen::ShowStartCaption() {
     instructionsCaption->SetText(FromUtf8(StartCaption));
+}
+
+ScreenFacts ExperimentScreen::Facts() const {
+    ScreenFacts shown;
+    shown.DiscDiameter = ui.CircleImage->width();
+    shown.FixationPointDiameter = ui.FixationPointImage->width();
+    shown.DevicePixelRatio = devicePixelRatioF();
+    if (const QScreen* display = screen()) {
+        shown.Width = display->geometry().width();
+        shown.Height = display->geometry().height();
+        shown.DisplayScale = display->logicalDotsPerInch() / StandardDotsPerInch;
+        // Zero where the system does not know the screen's size.
+        if (const QSizeF millimetres = display->physicalSize(); !millimetres.isEmpty()) {
+            shown.WidthMm = millimetres.width();
+            shown.HeightMm = millimetres.height();
+        }
+    }
+    return shown;
 }
 
 void ExperimentScreen::SettingChanged(SettingId setting) {

@@ -11,9 +11,11 @@
 #include "clock/Clock.h"
 #include "experiment/ExperimentLayout.h"
 #include "experiment/MouseButton.h"
+#include "experiment/RecordedMeasurement.h"
 #include "experiment/ResponseStamp.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "results/RunFileFormat.h"
 #include "settings/SettingId.h"
 #include "timing/PreciseTimingStatus.h"
 #include "ui_ExperimentScreen.h"
@@ -34,10 +36,12 @@ public:
     ExperimentScreen(RunSession& session, const Clock& clock, QWidget* parent = nullptr);
     ~ExperimentScreen() override;
 
-    void ButtonDown(MouseButton button);
-    void ButtonUp(MouseButton button);
+    void ButtonDown(MouseButton button, InputDevice device = InputDevice::Mouse);
+    void ButtonUp(MouseButton button, InputDevice device = InputDevice::Mouse);
 
     void ShowStartCaption();
+    // The screen the experiment is shown on and the sizes of what it draws there.
+    ScreenFacts Facts() const;
     // The window closes: the pictures are released, and a virtual button shows no face.
     void ReleasePictures();
 

@@ -68,6 +68,7 @@ MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, 
     };
 
     session->SetDisplayReader([this] { return ReadDisplayFacts(windowHandle()); });
+    session->SetScreenReader([this] { return screen->Facts(); });
 
     session->Begin();
     ReadDecimalSeparator();

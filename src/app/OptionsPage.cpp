@@ -19,14 +19,21 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::array<std::pair<SettingId, QCheckBox * Ui::OptionsPage::*>, 6> SwitchControls{{
+constexpr std::array<std::pair<SettingId, QCheckBox * Ui::OptionsPage::*>, 7> SwitchControls{{
     {SettingId::ShowInstructions, &Ui::OptionsPage::ShowInstructionsCheckBox},
     {SettingId::ShowFixationPoint, &Ui::OptionsPage::ShowFixationPointCheckBox},
     {SettingId::AutoViewDataTable, &Ui::OptionsPage::AutoViewDataTableCheckBox},
     {SettingId::ShowVirtualMouseButtons, &Ui::OptionsPage::ShowVirtualMouseButtonsCheckBox},
     {SettingId::SaveRuns, &Ui::OptionsPage::SaveRunsCheckBox},
+    {SettingId::SaveBids, &Ui::OptionsPage::SaveBidsCheckBox},
     {SettingId::PreciseTiming, &Ui::OptionsPage::PreciseTimingCheckBox},
 }};
+
+void ShowFolderText(QLineEdit& edit, const QString& text) {
+    if (edit.text() != text) {
+        edit.setText(text);
+    }
+}
 
 } // namespace
 
@@ -37,8 +44,11 @@ OptionsPage::OptionsPage(SettingsInForce& inForce, Prompts& windowPrompts, QWidg
     // A form description cannot carry the lone carriage return of this hint.
     ui.StimulurSLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
     ui.RunsFolderEdit->setPlaceholderText(DefaultRunsFolder());
-    // Typed or pasted, the folder stays on the one line the settings file gives it.
-    ui.RunsFolderEdit->setValidator(new OneLineValidator(ui.RunsFolderEdit));
+    ui.BidsFolderEdit->setPlaceholderText(DefaultBidsFolder());
+    for (QLineEdit* folder : {ui.RunsFolderEdit, ui.BidsFolderEdit}) {
+        // Typed or pasted, a folder stays on the one line the settings file gives it.
+        folder->setValidator(new OneLineValidator(folder));
+    }
     ui.RunsFolderStatusLabel->hide();
     editChecks.emplace(
         OptionsEditChecks::Edits{
@@ -58,6 +68,12 @@ OptionsPage::OptionsPage(SettingsInForce& inForce, Prompts& windowPrompts, QWidg
     connect(ui.RunsFolderEdit, &QLineEdit::editingFinished, this,
             &OptionsPage::ShowRunsFolderProblem);
     connect(ui.RunsFolderButton, &QPushButton::clicked, this, &OptionsPage::ChooseRunsFolder);
+    connect(ui.BidsFolderEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings.SetBidsFolderText(text); });
+    connect(ui.BidsFolderButton, &QPushButton::clicked, this, [this] {
+        ChooseFolder(SettingId::BidsFolder, *ui.BidsFolderEdit, ui.BidsFolderLabel->text(),
+                     settings.BidsFolder());
+    });
     connect(&settings, &SettingsInForce::Changed, this, &OptionsPage::SettingChanged);
 }
 
@@ -89,9 +105,10 @@ void OptionsPage::SettingChanged(SettingId setting) {
         break;
     }
     case SettingId::RunsFolder:
-        if (ui.RunsFolderEdit->text() != settings.RunsFolderText()) {
-            ui.RunsFolderEdit->setText(settings.RunsFolderText());
-        }
+        ShowFolderText(*ui.RunsFolderEdit, settings.RunsFolderText());
+        break;
+    case SettingId::BidsFolder:
+        ShowFolderText(*ui.BidsFolderEdit, settings.BidsFolderText());
         break;
     case SettingId::SaveRuns:
         // A hidden page looks again when it is shown: the start need not touch the disk.
@@ -105,17 +122,24 @@ void OptionsPage::SettingChanged(SettingId setting) {
 }
 
 void OptionsPage::ChooseRunsFolder() {
-    const QString chosen =
-        prompts.ChooseFolder(window(), ui.RunsFolderLabel->text(), settings.RunsFolder());
+    if (ChooseFolder(SettingId::RunsFolder, *ui.RunsFolderEdit, ui.RunsFolderLabel->text(),
+                     settings.RunsFolder())) {
+        ShowRunsFolderProblem();
+    }
+}
+
+bool OptionsPage::ChooseFolder(SettingId folder, QLineEdit& edit, const QString& title,
+                               const QString& inForce) {
+    const QString chosen = prompts.ChooseFolder(window(), title, inForce);
     if (chosen.isEmpty()) {
-        return;
+        return false;
     }
     if (HoldsLineBreak(Utf8(chosen))) {
-        prompts.ShowMessage(window(), FromUtf8(RunsFolderLineBreakMessage));
-        return;
+        prompts.ShowMessage(window(), FromUtf8(FolderLineBreakMessage(folder)));
+        return false;
     }
-    ui.RunsFolderEdit->setText(QDir::toNativeSeparators(chosen));
-    ShowRunsFolderProblem();
+    edit.setText(QDir::toNativeSeparators(chosen));
+    return true;
 }
 
 // Said where the folder is chosen, not only once a run has failed to save into it.

@@ -37,6 +37,9 @@ private:
     Ui::OptionsPage ui;
     void SettingChanged(SettingId setting);
     void ChooseRunsFolder();
+    // Shows the folder chosen in the edit; false when none was chosen or it was refused.
+    bool ChooseFolder(SettingId folder, QLineEdit& edit, const QString& title,
+                      const QString& inForce);
     void ShowRunsFolderProblem();
 
     SettingsInForce& settings;

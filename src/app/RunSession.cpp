@@ -1,11 +1,17 @@
 #include "app/RunSession.h"
 
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
 
 #include "about/BuildInfo.h"
+#include "app/CloseOnTerminationSignals.h"
+#include "app/SystemFacts.h"
 #include "app/Utf8Text.h"
+#include "results/BidsRunFileLayout.h"
+#include "results/SavingFailureText.h"
 #include "settings/IniFile.h"
 #include "settings/RunsFolderCheck.h"
 #include "settings/SettingsFile.h"
@@ -30,10 +36,15 @@ CivilTime CivilTimeOf(const QDateTime& time) {
             time.offsetFromUtc() / 60};
 }
 
+std::chrono::nanoseconds UtcNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+}
+
 } // namespace
 
-RunSession::RunSession(const Clock& clock, QString filePath, QObject* parent)
-    : QObject(parent), settingsFilePath(std::move(filePath)),
+RunSession::RunSession(const Clock& timeSource, QString filePath, QObject* parent)
+    : QObject(parent), clock(timeSource), settingsFilePath(std::move(filePath)),
       engine(*this, clock, settings.Values()), tick(new QTimer(this)) {
     tick->setObjectName(QStringLiteral("Timer1"));
     tick->setTimerType(Qt::PreciseTimer);
@@ -44,13 +55,31 @@ RunSession::RunSession(const Clock& clock, QString filePath, QObject* parent)
             failedRun = run;
             // From the writer's thread to the session's.
             QMetaObject::invokeMethod(
-                this, [this, run, text = FromUtf8(reason)] { RunFileFailed(run, text); },
+                this,
+                [this, run, text = FromUtf8(RunFileFailureSentence(reason))] {
+                    RunFileFailed(run, text);
+                },
                 Qt::QueuedConnection);
         });
+    bidsWriter = std::make_unique<RunFileWriter>(
+        OpenSystemFiles(),
+        [this](std::uint64_t run, const std::string& reason) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, run, text = FromUtf8(BidsFileFailureSentence(reason))] {
+                    BidsFileFailed(run, text);
+                },
+                Qt::QueuedConnection);
+        },
+        std::make_unique<BidsRunFileLayout>());
     tick->start();
 }
 
-RunSession::~RunSession() = default;
+RunSession::~RunSession() {
+    // After the event loop, where a signal's close ends up too.
+    CloseRunFile(TerminationCloseUnderWay() ? RunEndReason::TerminationSignal
+                                            : RunEndReason::WindowClosed);
+}
 
 void RunSession::Begin() {
     settings.Load(LoadSettings(IniFile::Open(ToFilesystemPath(settingsFilePath))));
@@ -62,19 +91,21 @@ void RunSession::SaveSettings() {
     SettingsValues values = settings.Values();
     // A save that cannot write keeps the old file whole and must not keep the window open.
     kelvora::SaveSettings(ToFilesystemPath(settingsFilePath), values, settings.Switches(),
-                          settings.StimulusColor(), Utf8(settings.RunsFolderText()));
+                          settings.StimulusColor(), settings.Folders());
     // The save puts the defaults in place of numbers the file would not keep.
     for (const IntegerSettingKey& setting : IntegerSettingKeys) {
         settings.SetNumber(setting.Id, values.*setting.Value);
     }
 }
 
-void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp) {
-    engine.MouseDown(button, stamp);
+void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
+                           InputDevice device) {
+    engine.MouseDown(button, stamp, device);
 }
 
-void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp) {
-    engine.MouseUp(button, stamp);
+void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
+                         InputDevice device) {
+    engine.MouseUp(button, stamp, device);
 }
 
 void RunSession::RearmRun() {
@@ -125,6 +156,7 @@ bool RunSession::RunFileFailedSoFar() const {
 
 void RunSession::WaitUntilRunsWritten() {
     runFileWriter->WaitUntilWritten();
+    bidsWriter->WaitUntilWritten();
 }
 
 void RunSession::SetLastTimingReport(TimingReport report) {
@@ -154,6 +186,9 @@ void RunSession::SetRunActive(bool active) {
         tick->start();
     } else if (!active) {
         tick->stop();
+        // The run's file keeps its number: a failure still to be told reaches the Data page, and
+        // closing still asks for rows that file lost.
+        CloseRunFile(RunEndReason::Complete);
     }
 }
 
@@ -174,18 +209,34 @@ void RunSession::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
 
 void RunSession::MeasurementRecorded(const RecordedMeasurement& measurement) {
     rowsNotCopied = true;
-    if (settings.Switches().SaveRuns) {
-        SaveMeasurement(measurement);
-    } else {
+    if (!settings.Switches().SaveRuns) {
         rowsOutsideFile = true;
     }
+    SaveTrial(measurement);
+}
+
+void RunSession::TrialDiscarded(const RecordedMeasurement& trial) {
+    SaveTrial(trial);
+}
+
+void RunSession::TrialStarted(std::int32_t number) {
+    // The file starts with the first trial recorded: reading the display for its header must
+    // not delay a trial's onset.
+    if (!runFile) {
+        return;
+    }
+    const RunSettings now = RunSettingsNow();
+    for (SettingText& changed : ChangedSettings(fileSettings, now)) {
+        runFileWriter->SettingChanged(std::move(changed), number);
+    }
+    fileSettings = now;
 }
 
 void RunSession::ClearDataTable() {
     table.ClearDataTable();
     rowsNotCopied = false;
     rowsOutsideFile = false;
-    EndRunFile();
+    EndRunFile(RunEndReason::NewMeasurement);
     statistics.Clear();
     emit RunChanged();
 }
@@ -199,11 +250,42 @@ std::string RunSession::DecimalSeparator() const {
     return decimalSeparator;
 }
 
-void RunSession::SaveMeasurement(const RecordedMeasurement& measurement) {
-    if (!runFile) {
-        runFile = runFileWriter->StartRun(ToFilesystemPath(settings.RunsFolder()), RunHeaderNow());
+void RunSession::SaveTrial(const RecordedMeasurement& trial) {
+    if (!settings.Switches().SaveRuns) {
+        return;
     }
-    runFileWriter->Append(measurement);
+    if (!runFile) {
+        StartRunFile();
+    }
+    const bool preciseTiming = settings.Switches().PreciseTiming;
+    runFileWriter->Append(trial, preciseTiming);
+    if (bidsFile) {
+        bidsWriter->Append(trial, preciseTiming);
+    }
+}
+
+void RunSession::StartRunFile() {
+    const RunFileHeader header = RunHeaderNow();
+    fileSettings = header.Settings;
+    runFile = runFileWriter->StartRun(ToFilesystemPath(settings.RunsFolder()), header);
+    if (settings.Switches().SaveBids) {
+        bidsFile = bidsWriter->StartRun(ToFilesystemPath(settings.BidsFolder()), header);
+    }
+}
+
+RunSettings RunSession::RunSettingsNow() const {
+    const SettingsValues& values = settings.Values();
+    const SettingsSwitches& switches = settings.Switches();
+    return {
+        .DelayForStimulusShowupStart = values.DelayForStimulusShowupStart,
+        .DelayForStimulusShowupEnd = values.DelayForStimulusShowupEnd,
+        .NumberOfMeasurements = values.NumberOfMeasurements,
+        .StimulusColor = settings.StimulusColor(),
+        .PreciseTiming = switches.PreciseTiming,
+        .ShowInstructions = switches.ShowInstructions,
+        .ShowFixationPoint = switches.ShowFixationPoint,
+        .ShowVirtualMouseButtons = switches.ShowVirtualMouseButtons,
+    };
 }
 
 RunFileHeader RunSession::RunHeaderNow() const {
@@ -211,12 +293,14 @@ RunFileHeader RunSession::RunHeaderNow() const {
     header.ProgramVersion = std::string(ProductVersion);
     header.Start = CivilTimeOf(QDateTime::currentDateTime());
     header.Participant = Utf8(settings.Participant());
-    const SettingsValues& values = settings.Values();
-    header.DelayForStimulusShowupStart = values.DelayForStimulusShowupStart;
-    header.DelayForStimulusShowupEnd = values.DelayForStimulusShowupEnd;
-    header.NumberOfMeasurements = values.NumberOfMeasurements;
-    header.StimulusColor = settings.StimulusColor();
-    header.PreciseTiming = settings.Switches().PreciseTiming;
+    header.SessionLabel = Utf8(settings.SessionLabel());
+    header.Note = Utf8(settings.Note());
+    header.Settings = RunSettingsNow();
+    if (readScreen) {
+        header.Screen = readScreen();
+    }
+    header.System = ReadSystemFacts();
+    header.Anchor = {clock.Now(), UtcNow()};
     header.TimingParts = timingParts;
     if (readDisplay) {
         const TimingMeasurements display = readDisplay();
@@ -231,18 +315,33 @@ RunFileHeader RunSession::RunHeaderNow() const {
     return header;
 }
 
-void RunSession::RunFileFailed(std::uint64_t run, const QString& reason) {
+void RunSession::RunFileFailed(std::uint64_t run, const QString& sentence) {
     if (runFile == run) {
-        emit RunsSavingFailed(reason);
+        emit RunsSavingFailed(sentence);
     }
 }
 
-void RunSession::EndRunFile() {
-    if (runFile) {
-        runFileWriter->EndRun();
-        runFile.reset();
+void RunSession::BidsFileFailed(std::uint64_t run, const QString& sentence) {
+    if (bidsFile == run) {
+        emit RunsSavingFailed(sentence);
     }
+}
+
+void RunSession::EndRunFile(RunEndReason reason) {
+    CloseRunFile(reason);
+    runFile.reset();
+    bidsFile.reset();
     emit RunFileEnded();
+}
+
+// A file already ended takes no second end line.
+void RunSession::CloseRunFile(RunEndReason reason) {
+    if (runFile) {
+        runFileWriter->EndRun(reason, UtcNow());
+    }
+    if (bidsFile) {
+        bidsWriter->EndRun(reason, UtcNow());
+    }
 }
 
 } // namespace kelvora

@@ -17,6 +17,7 @@
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
 #include "experiment/TrialView.h"
+#include "results/RunFileFormat.h"
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
 #include "timing/PreciseTimingStatus.h"
@@ -57,8 +58,10 @@ public:
     // the old file whole.
     void SaveSettings();
 
-    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp);
-    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp);
+    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
+                   InputDevice device = InputDevice::Mouse);
+    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
+                 InputDevice device = InputDevice::Mouse);
     // "Start new measurement".
     void RearmRun();
     // A run starts: says so when saving is on and no file can be made in the folder, which the
@@ -74,6 +77,8 @@ public:
     void SetDisplayReader(std::function<TimingMeasurements()> reader) {
         readDisplay = std::move(reader);
     }
+    // Reads the experiment screen as each run's file starts; none: nothing is known.
+    void SetScreenReader(std::function<ScreenFacts()> reader) { readScreen = std::move(reader); }
 
     // The table's rows of this run are on the clipboard.
     void RowsCopied();
@@ -95,7 +100,8 @@ signals:
     void PageRequested(kelvora::Page page);
     // The table's run has changed: a row, an early release, a new run, the decimal separator.
     void RunChanged();
-    void RunsSavingFailed(const QString& reason);
+    // One sentence saying what is not being saved, and why.
+    void RunsSavingFailed(const QString& sentence);
     // A run starts that would be saved into a folder where no file can be made.
     void RunCannotBeSaved(const QString& problem);
     void RunFileEnded();
@@ -112,16 +118,23 @@ private:
     void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
                              double secondButtonTimeMs) override;
     void MeasurementRecorded(const RecordedMeasurement& measurement) override;
+    void TrialDiscarded(const RecordedMeasurement& trial) override;
+    void TrialStarted(std::int32_t number) override;
     void ClearDataTable() override;
     void EarlyReleaseRejected() override;
     std::string DecimalSeparator() const override;
 
     bool RunFileFailedSoFar() const;
-    void SaveMeasurement(const RecordedMeasurement& measurement);
+    void SaveTrial(const RecordedMeasurement& trial);
+    void StartRunFile();
+    RunSettings RunSettingsNow() const;
     RunFileHeader RunHeaderNow() const;
-    void RunFileFailed(std::uint64_t run, const QString& reason);
-    void EndRunFile();
+    void RunFileFailed(std::uint64_t run, const QString& sentence);
+    void BidsFileFailed(std::uint64_t run, const QString& sentence);
+    void EndRunFile(RunEndReason reason);
+    void CloseRunFile(RunEndReason reason);
 
+    const Clock& clock;
     const QString settingsFilePath;
     SettingsInForce settings;
     TrialEngine engine;
@@ -136,9 +149,15 @@ private:
     bool rowsOutsideFile = false;
     PreciseTimingParts timingParts;
     std::function<TimingMeasurements()> readDisplay;
+    std::function<ScreenFacts()> readScreen;
     std::unique_ptr<RunFileWriter> runFileWriter;
-    // The run whose file is being written; none until the run's first saved row.
+    std::unique_ptr<RunFileWriter> bidsWriter;
+    // The files of the table's run; none until the run's first saved row, and again from a new
+    // measurement on.
     std::optional<std::uint64_t> runFile;
+    std::optional<std::uint64_t> bidsFile;
+    // The settings the open run file says are in force.
+    RunSettings fileSettings;
     // Set on the writer's thread, so that a close sees a failure whose report is still queued.
     std::atomic<std::uint64_t> failedRun{0};
     std::optional<TimingReport> lastTimingReport;

@@ -8,10 +8,20 @@
 
 namespace kelvora {
 
+namespace {
+
+QString FolderInForce(const QString& text, const QString& defaultFolder) {
+    return text.isEmpty() ? defaultFolder : QDir::toNativeSeparators(QDir::home().filePath(text));
+}
+
+} // namespace
+
 QString SettingsInForce::RunsFolder() const {
-    return runsFolderText.isEmpty()
-               ? DefaultRunsFolder()
-               : QDir::toNativeSeparators(QDir::home().filePath(runsFolderText));
+    return FolderInForce(runsFolderText, DefaultRunsFolder());
+}
+
+QString SettingsInForce::BidsFolder() const {
+    return FolderInForce(bidsFolderText, DefaultBidsFolder());
 }
 
 void SettingsInForce::SetNumber(SettingId setting, std::int32_t value) {
@@ -38,21 +48,27 @@ void SettingsInForce::SetStimulusColor(std::int32_t color) {
 }
 
 bool SettingsInForce::SetRunsFolderText(const QString& text) {
-    if (HoldsLineBreak(Utf8(text))) {
-        return false;
-    }
-    if (runsFolderText != text) {
-        runsFolderText = text;
-        emit Changed(SettingId::RunsFolder);
-    }
-    return true;
+    return SetFolderText(runsFolderText, text, SettingId::RunsFolder);
+}
+
+bool SettingsInForce::SetBidsFolderText(const QString& text) {
+    return SetFolderText(bidsFolderText, text, SettingId::BidsFolder);
 }
 
 void SettingsInForce::SetParticipant(const QString& text) {
-    if (participant != text) {
-        participant = text;
-        emit Changed(SettingId::Participant);
-    }
+    SetText(participant, text, SettingId::Participant);
+}
+
+void SettingsInForce::SetSessionLabel(const QString& text) {
+    SetText(sessionLabel, text, SettingId::SessionLabel);
+}
+
+void SettingsInForce::SetNote(const QString& text) {
+    SetText(note, text, SettingId::Note);
+}
+
+SettingsFolders SettingsInForce::Folders() const {
+    return {.Runs = Utf8(runsFolderText), .Bids = Utf8(bidsFolderText)};
 }
 
 void SettingsInForce::Load(const LoadedSettings& loaded) {
@@ -60,9 +76,25 @@ void SettingsInForce::Load(const LoadedSettings& loaded) {
     switches = loaded.Switches;
     stimulusColor = loaded.StimulusColor;
     // The file's lines hold no line break.
-    runsFolderText = FromUtf8(loaded.RunsFolder);
+    runsFolderText = FromUtf8(loaded.Folders.Runs);
+    bidsFolderText = FromUtf8(loaded.Folders.Bids);
     for (auto setting = SettingId::NumberOfMeasurements; setting <= LastSettingId;
          setting = static_cast<SettingId>(static_cast<int>(setting) + 1)) {
+        emit Changed(setting);
+    }
+}
+
+bool SettingsInForce::SetFolderText(QString& folder, const QString& text, SettingId setting) {
+    if (HoldsLineBreak(Utf8(text))) {
+        return false;
+    }
+    SetText(folder, text, setting);
+    return true;
+}
+
+void SettingsInForce::SetText(QString& current, const QString& text, SettingId setting) {
+    if (current != text) {
+        current = text;
         emit Changed(setting);
     }
 }

@@ -12,8 +12,9 @@
 namespace kelvora {
 
 // The settings in force, free of widgets: the numbers, the switches, the stimulus colour, the
-// runs folder and the participant. The pages show them and send their edits here, the engine and
-// the run file read them, and each change is announced once, naming the setting.
+// folders, and the participant, session and note of the runs, which the settings file does not
+// keep. The pages show them and send their edits here, the engine and the run file read them,
+// and each change is announced once, naming the setting.
 class SettingsInForce final : public QObject {
     Q_OBJECT
 
@@ -24,20 +25,30 @@ public:
     const SettingsValues& Values() const { return values; }
     const SettingsSwitches& Switches() const { return switches; }
     std::int32_t StimulusColor() const { return stimulusColor; }
-    // As the user gave it, and as the settings file keeps it; empty: the default folder.
+    // As the user gave them, and as the settings file keeps them; empty: the default folder.
     const QString& RunsFolderText() const { return runsFolderText; }
-    // Where run files go: a relative folder is taken from the home folder, not from wherever
+    const QString& BidsFolderText() const { return bidsFolderText; }
+    // Where the files go: a relative folder is taken from the home folder, not from wherever
     // the program started.
     QString RunsFolder() const;
+    QString BidsFolder() const;
     const QString& Participant() const { return participant; }
+    const QString& SessionLabel() const { return sessionLabel; }
+    const QString& Note() const { return note; }
 
     // A setting of IntegerSettingKeys or BooleanSettingKeys.
     void SetNumber(SettingId setting, std::int32_t value);
     void SetSwitch(SettingId setting, bool on);
     void SetStimulusColor(std::int32_t color);
-    // Refuses a folder with a line break, which the settings file cannot keep on its line.
+    // Refuse a folder with a line break, which the settings file cannot keep on its line.
     bool SetRunsFolderText(const QString& text);
+    bool SetBidsFolderText(const QString& text);
     void SetParticipant(const QString& text);
+    void SetSessionLabel(const QString& text);
+    void SetNote(const QString& text);
+
+    // The folders as the settings file keeps them.
+    SettingsFolders Folders() const;
 
     // Puts what the settings file gave in force and announces every setting once, in the order
     // of SettingId, whether it changed or not.
@@ -47,11 +58,17 @@ signals:
     void Changed(kelvora::SettingId setting);
 
 private:
+    bool SetFolderText(QString& folder, const QString& text, SettingId setting);
+    void SetText(QString& current, const QString& text, SettingId setting);
+
     SettingsValues values;
     SettingsSwitches switches;
     std::int32_t stimulusColor = WhiteColor;
     QString runsFolderText;
+    QString bidsFolderText;
     QString participant;
+    QString sessionLabel;
+    QString note;
 };
 
 } // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "experiment/PresentationReport.h"
 #include "timing/EventStamp.h"
@@ -17,8 +18,33 @@ struct TrialTiming {
     ResponseStampSource SecondButton = ResponseStampSource::HandlerClock;
 };
 
-// One recorded row with what the table does not show: the delay drawn for its trial, the left
-// releases before the stimulus that preceded it, and how it was timed.
+// How a trial ended.
+enum class TrialStatus {
+    // Both times taken: a row of the results table.
+    Measured,
+    // The left button came up before the stimulus.
+    EarlyRelease,
+    // A left press started the next trial before the right press.
+    Abandoned,
+};
+
+// Where a button event came from.
+enum class InputDevice { Mouse, VirtualButton };
+
+// The moments of a trial's events on the engine's clock; an event the trial did not reach is
+// empty.
+struct TrialMoments {
+    std::optional<std::chrono::nanoseconds> Press;
+    std::optional<std::chrono::nanoseconds> Onset;
+    std::optional<std::chrono::nanoseconds> Release;
+    std::optional<std::chrono::nanoseconds> SecondPress;
+    std::optional<InputDevice> ReleaseDevice;
+    std::optional<InputDevice> SecondPressDevice;
+};
+
+// One recorded trial with what the table does not show: the delay drawn for it and the range it
+// was drawn from, the left releases before the stimulus that preceded it, and how it was timed.
+// The times in ms are those of a measured trial.
 struct RecordedMeasurement {
     std::int32_t Number = 0;
     double StimulusTimeMs = 0.0;
@@ -26,6 +52,10 @@ struct RecordedMeasurement {
     std::int32_t DelayMs = 0;
     std::int32_t EarlyReleases = 0;
     TrialTiming Timing;
+    TrialStatus Status = TrialStatus::Measured;
+    std::int32_t DelayRangeStartMs = 0;
+    std::int32_t DelayRangeEndMs = 0;
+    TrialMoments Moments;
 };
 
 } // namespace kelvora

@@ -13,18 +13,20 @@ TrialEngine::TrialEngine(TrialView& view, const Clock& clock, const SettingsValu
     : view_(view), clock_(clock), settings_(settings), delayStopwatch_(clock),
       stimulusStopwatch_(clock), secondButtonStopwatch_(clock) {}
 
-void TrialEngine::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp) {
+void TrialEngine::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp,
+                            InputDevice device) {
     if (!view_.RunActive()) {
         return;
     }
     if (button == MouseButton::Left) {
         StartTrial(stamp);
     } else if (button == MouseButton::Right && stimulusTimeTaken_ && !secondButtonDone_) {
-        RecordMeasurement(stamp);
+        RecordMeasurement(stamp, device);
     }
 }
 
-void TrialEngine::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp) {
+void TrialEngine::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
+                          InputDevice device) {
     if (button != MouseButton::Left || !view_.RunActive()) {
         return;
     }
@@ -40,9 +42,9 @@ void TrialEngine::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp
         stamp = release;
     }
     if (firstButtonDown_ && !stimulusShown_) {
-        RejectEarlyRelease();
+        RejectEarlyRelease(stamp, device);
     } else {
-        TakeStimulusTime(stamp);
+        TakeStimulusTime(stamp, device);
     }
 }
 
@@ -66,6 +68,7 @@ void TrialEngine::StimulusPresented(const PresentationReport& report) {
     delayStopwatch_.Clear();
     view_.SetCircleVisible(true);
     onset_ = report.Onset;
+    moments_.Onset = onset_;
     stimulusStopwatch_.Clear();
     stimulusStopwatch_.Start(onset_);
     delayStopwatch_.Start();
@@ -111,12 +114,19 @@ void TrialEngine::SetMeasurementNumber(std::int32_t number) {
 void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
     // The delay is due from the press itself, not from the end of the repaint below.
     const std::chrono::nanoseconds pressed = StampOf(stamp).Moment;
+    const std::uint64_t trialsBefore = trialsStarted_;
     currentDelayMs_ = delayDraw_.DrawMs(clock_.TickCountMs(), settings_.DelayForStimulusShowupStart,
                                         settings_.DelayForStimulusShowupEnd);
     currentDelaySeconds_ = DelaySeconds(currentDelayMs_);
     view_.SetInstructionsCaption(std::string(WaitingCaption));
     // Events queued meanwhile run here and still see the previous trial's state.
     view_.RepaintInstructionsAndDispatch();
+    // Decided after the dispatch: a right press queued before this press still completes the
+    // previous trial, and a trial started inside the dispatch has reported its predecessor.
+    if (trialsBefore == trialsStarted_ && TrialUnderWay()) {
+        view_.TrialDiscarded(TrialRecord(TrialStatus::Abandoned));
+    }
+    ++trialsStarted_;
     secondButtonStopwatch_.Stop();
     secondButtonStopwatch_.Clear();
     delayStopwatch_.Stop();
@@ -129,7 +139,29 @@ void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
     due_ = pressed + std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::duration<double>(currentDelaySeconds_));
     timing_ = {};
+    trialDelayMs_ = currentDelayMs_;
+    trialDelayRangeStartMs_ = settings_.DelayForStimulusShowupStart;
+    trialDelayRangeEndMs_ = settings_.DelayForStimulusShowupEnd;
+    moments_ = {};
+    moments_.Press = pressed;
     ScheduleOnset();
+    view_.TrialStarted(measurementNumber_);
+}
+
+bool TrialEngine::TrialUnderWay() const {
+    return firstButtonDown_ || (stimulusTimeTaken_ && !secondButtonDone_);
+}
+
+RecordedMeasurement TrialEngine::TrialRecord(TrialStatus status) const {
+    RecordedMeasurement record;
+    record.Number = measurementNumber_;
+    record.DelayMs = trialDelayMs_;
+    record.Timing = timing_;
+    record.Status = status;
+    record.DelayRangeStartMs = trialDelayRangeStartMs_;
+    record.DelayRangeEndMs = trialDelayRangeEndMs_;
+    record.Moments = moments_;
+    return record;
 }
 
 void TrialEngine::PollStimulusDelay() {
@@ -139,6 +171,7 @@ void TrialEngine::PollStimulusDelay() {
         delayStopwatch_.Clear();
         view_.SetCircleVisible(true);
         const std::chrono::nanoseconds onset = clock_.Now();
+        moments_.Onset = onset;
         stimulusStopwatch_.Clear();
         stimulusStopwatch_.Start(onset);
         timing_.Presentation = OnsetWithoutFrame(onset, OnsetSource::ClassicPoll);
@@ -147,7 +180,7 @@ void TrialEngine::PollStimulusDelay() {
     delayStopwatch_.Start();
 }
 
-void TrialEngine::RejectEarlyRelease() {
+void TrialEngine::RejectEarlyRelease(std::optional<ResponseStamp> stamp, InputDevice device) {
     firstButtonDown_ = false;
     DropPendingOnset();
     secondButtonStopwatch_.Stop();
@@ -155,26 +188,40 @@ void TrialEngine::RejectEarlyRelease() {
     delayStopwatch_.Stop();
     delayStopwatch_.Clear();
     ++earlyReleases_;
+    // Without a presenter every time is the handler's, as for a release that ends a stimulus.
+    const ResponseStamp release = StampOf(trialPresenter_ == nullptr ? std::nullopt : stamp);
+    moments_.Release = release.Moment;
+    moments_.ReleaseDevice = device;
+    timing_.Release = release.Source;
+    view_.TrialDiscarded(TrialRecord(TrialStatus::EarlyRelease));
     view_.SetInstructionsCaption(std::string(EarlyReleaseCaption));
     view_.EarlyReleaseRejected();
     ReleaseTail();
 }
 
-void TrialEngine::TakeStimulusTime(std::optional<ResponseStamp> stamp) {
+void TrialEngine::TakeStimulusTime(std::optional<ResponseStamp> stamp, InputDevice device) {
     const bool endsShownStimulus = stimulusShown_;
     firstButtonDown_ = false;
     stimulusShown_ = false;
+    std::chrono::nanoseconds released{};
     if (trialPresenter_ == nullptr) {
         stimulusStopwatch_.Stop();
         secondButtonStopwatch_.Clear();
         secondButtonStopwatch_.Start();
+        released = clock_.Now();
         timing_.Release = ResponseStampSource::HandlerClock;
     } else {
         const ResponseStamp release = StampOf(stamp);
         stimulusStopwatch_.Stop(release.Moment);
         secondButtonStopwatch_.Clear();
         secondButtonStopwatch_.Start(release.Moment);
+        released = release.Moment;
         timing_.Release = release.Source;
+    }
+    // The second-button time runs from the latest release, and so does the trial's record.
+    if (!secondButtonDone_) {
+        moments_.Release = released;
+        moments_.ReleaseDevice = device;
     }
     // A release with no stimulus shown (no trial under way) restarts the second-button stopwatch
     // all the same, but gives a right press nothing to record.
@@ -188,20 +235,26 @@ void TrialEngine::ReleaseTail() {
     view_.RepaintInstructionsAndDispatch();
 }
 
-void TrialEngine::RecordMeasurement(std::optional<ResponseStamp> stamp) {
+void TrialEngine::RecordMeasurement(std::optional<ResponseStamp> stamp, InputDevice device) {
     if (trialPresenter_ == nullptr) {
         secondButtonStopwatch_.Stop();
+        moments_.SecondPress = clock_.Now();
         timing_.SecondButton = ResponseStampSource::HandlerClock;
     } else {
         const ResponseStamp press = StampOf(stamp);
         secondButtonStopwatch_.Stop(press.Moment);
+        moments_.SecondPress = press.Moment;
         timing_.SecondButton = press.Source;
         DropPendingOnset();
     }
+    moments_.SecondPressDevice = device;
     secondButtonTimeMs_ = MillisecondTime(secondButtonStopwatch_.Elapsed());
     view_.WriteMeasurementRow(measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_);
-    view_.MeasurementRecorded({measurementNumber_, stimulusTimeMs_, secondButtonTimeMs_,
-                               currentDelayMs_, std::exchange(earlyReleases_, 0), timing_});
+    RecordedMeasurement measurement = TrialRecord(TrialStatus::Measured);
+    measurement.StimulusTimeMs = stimulusTimeMs_;
+    measurement.SecondButtonTimeMs = secondButtonTimeMs_;
+    measurement.EarlyReleases = std::exchange(earlyReleases_, 0);
+    view_.MeasurementRecorded(measurement);
     ++measurementNumber_;
     if (measurementNumber_ > settings_.NumberOfMeasurements) {
         FinishRun();

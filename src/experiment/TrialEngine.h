@@ -26,8 +26,10 @@ public:
 
     // The window's mouse handlers; only the button counts. A trial timed by a presenter takes
     // the moment of the input event when given, else reads the clock.
-    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp = {});
-    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp = {});
+    void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp = {},
+                   InputDevice device = InputDevice::Mouse);
+    void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp = {},
+                 InputDevice device = InputDevice::Mouse);
     // One tick of the 20 ms timer.
     void Tick();
     // Trials started from now on show the circle through the presenter, which reports the
@@ -60,14 +62,17 @@ public:
 
 private:
     void StartTrial(std::optional<ResponseStamp> stamp);
+    // Pressed and not yet given its right press.
+    bool TrialUnderWay() const;
+    RecordedMeasurement TrialRecord(TrialStatus status) const;
     void PollStimulusDelay();
     void ScheduleOnset();
     void DropPendingOnset();
     ResponseStamp StampOf(std::optional<ResponseStamp> stamp) const;
-    void RejectEarlyRelease();
-    void TakeStimulusTime(std::optional<ResponseStamp> stamp);
+    void RejectEarlyRelease(std::optional<ResponseStamp> stamp, InputDevice device);
+    void TakeStimulusTime(std::optional<ResponseStamp> stamp, InputDevice device);
     void ReleaseTail();
-    void RecordMeasurement(std::optional<ResponseStamp> stamp);
+    void RecordMeasurement(std::optional<ResponseStamp> stamp, InputDevice device);
     void FinishRun();
     void ShowReactionTimes();
 
@@ -98,6 +103,13 @@ private:
     // The press plus the delay: when the circle is to appear.
     std::chrono::nanoseconds due_{};
     TrialTiming timing_;
+    // The trial under way, or the last one: its delay, the range drawn from, its events.
+    std::int32_t trialDelayMs_ = 0;
+    std::int32_t trialDelayRangeStartMs_ = 0;
+    std::int32_t trialDelayRangeEndMs_ = 0;
+    TrialMoments moments_;
+    // Counts the trials started, so that a trial started inside a dispatch is told apart.
+    std::uint64_t trialsStarted_ = 0;
 };
 
 } // namespace kelvora

@@ -32,6 +32,10 @@ public:
     // Right after WriteMeasurementRow: the same row with the delay and the early releases of
     // its trial, which the table does not show.
     virtual void MeasurementRecorded(const RecordedMeasurement& measurement) = 0;
+    // A trial that gives no row of the table: an early release or an abandoned trial.
+    virtual void TrialDiscarded(const RecordedMeasurement& trial) = 0;
+    // A left press has started the trial numbered `number`; its delay is drawn.
+    virtual void TrialStarted(std::int32_t number) = 0;
     virtual void ClearDataTable() = 0;
     // A left release before the stimulus has just cancelled the trial.
     virtual void EarlyReleaseRejected() = 0;

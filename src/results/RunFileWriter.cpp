@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "results/RunFileName.h"
-
 namespace kelvora {
 
 namespace {
@@ -18,8 +16,10 @@ std::string PathText(const std::filesystem::path& path) {
 
 } // namespace
 
-RunFileWriter::RunFileWriter(std::unique_ptr<AppendOnlyFile> files, FailureHandler onFailure)
-    : files_(std::move(files)), onFailure_(std::move(onFailure)), thread_([this] { Work(); }) {}
+RunFileWriter::RunFileWriter(std::unique_ptr<AppendOnlyFile> files, FailureHandler onFailure,
+                             std::unique_ptr<RunFileLayout> layout)
+    : files_(std::move(files)), onFailure_(std::move(onFailure)), layout_(std::move(layout)),
+      thread_([this] { Work(); }) {}
 
 RunFileWriter::~RunFileWriter() {
     {
@@ -43,12 +43,16 @@ std::uint64_t RunFileWriter::StartRun(const std::filesystem::path& folder,
     return run;
 }
 
-void RunFileWriter::Append(const RecordedMeasurement& measurement) {
-    Queue(measurement);
+void RunFileWriter::Append(const RecordedMeasurement& trial, bool preciseTiming) {
+    Queue(RowJob{trial, preciseTiming});
 }
 
-void RunFileWriter::EndRun() {
-    Queue(EndJob{});
+void RunFileWriter::SettingChanged(SettingText setting, std::int32_t fromTrial) {
+    Queue(SettingJob{std::move(setting), fromTrial});
+}
+
+void RunFileWriter::EndRun(RunEndReason reason, std::chrono::nanoseconds utcSinceEpoch) {
+    Queue(EndJob{reason, utcSinceEpoch});
 }
 
 void RunFileWriter::Queue(Job job) {
@@ -86,17 +90,29 @@ void RunFileWriter::Do(const StartJob& job) {
     files_->Close();
     open_ = false;
     run_ = job.Run;
+    anchor_ = job.Header.Anchor;
+    header_ = job.Header;
+    folder_ = job.Folder;
+    counts_ = {};
+    frameRate_ = {};
     if (job.Folder.empty()) {
         // Never a file beside wherever the program was started.
         Fail("no folder for the run files is known");
         return;
     }
-    if (const std::error_code error = files_->MakeFolder(job.Folder)) {
-        Fail("the folder " + PathText(job.Folder) + " cannot be made (" + error.message() + ")");
-        return;
-    }
     for (int attempt = 1; attempt <= MaxNameAttempts; ++attempt) {
-        path_ = job.Folder / RunFileName(job.Header.Start, job.Header.Participant, attempt);
+        std::string why;
+        const std::filesystem::path name = layout_->Name(job.Header, attempt, why);
+        if (name.empty()) {
+            Fail(why);
+            return;
+        }
+        path_ = job.Folder / name;
+        if (const std::error_code error = files_->MakeFolder(path_.parent_path())) {
+            Fail("the folder " + PathText(path_.parent_path()) + " cannot be made (" +
+                 error.message() + ")");
+            return;
+        }
         const std::error_code error = files_->Open(path_);
         if (error == std::errc::file_exists) {
             continue;
@@ -106,23 +122,68 @@ void RunFileWriter::Do(const StartJob& job) {
             return;
         }
         open_ = true;
-        Write(RunFileHeaderText(job.Header));
+        Write(layout_->Header(job.Header));
         return;
     }
     Fail("every name for this run's file is taken in " + PathText(job.Folder));
 }
 
-void RunFileWriter::Do(const RecordedMeasurement& measurement) {
-    Write(RunFileLine(measurement));
+void RunFileWriter::Do(const RowJob& job) {
+    switch (job.Trial.Status) {
+    case TrialStatus::Measured:
+        ++counts_.MeasuredRows;
+        break;
+    case TrialStatus::EarlyRelease:
+        ++counts_.EarlyReleaseRows;
+        break;
+    case TrialStatus::Abandoned:
+        ++counts_.AbandonedRows;
+        break;
+    }
+    if (job.Trial.Moments.Onset) {
+        frameRate_.Add(job.Trial.Timing.Presentation);
+    }
+    Write(layout_->Row(job.Trial, anchor_, job.PreciseTiming));
 }
 
-void RunFileWriter::Do(const EndJob&) {
+void RunFileWriter::Do(const SettingJob& job) {
+    Write(layout_->SettingLine(job.Setting, job.FromTrial));
+}
+
+void RunFileWriter::Do(const EndJob& job) {
+    RunEnd end = counts_;
+    end.Reason = job.Reason;
+    end.UtcSinceEpoch = job.UtcSinceEpoch;
+    end.MeasuredRefreshHz = frameRate_.Hz();
+    Write(layout_->EndLine(end));
+    WriteFilesAtEnd();
     files_->Close();
     open_ = false;
 }
 
-void RunFileWriter::Write(const std::string& bytes) {
+void RunFileWriter::WriteFilesAtEnd() {
     if (!open_) {
+        return;
+    }
+    const std::filesystem::path runFile = path_;
+    for (const auto& [name, text] :
+         layout_->FilesAtEnd(header_, path_.lexically_relative(folder_))) {
+        path_ = folder_ / name;
+        const std::error_code error = files_->Open(path_);
+        if (error == std::errc::file_exists) {
+            continue;
+        }
+        if (error) {
+            Fail(PathText(path_) + " cannot be created (" + error.message() + ")");
+            return;
+        }
+        Write(text);
+    }
+    path_ = runFile;
+}
+
+void RunFileWriter::Write(const std::string& bytes) {
+    if (!open_ || bytes.empty()) {
         return;
     }
     if (const std::error_code error = files_->Append(bytes)) {

@@ -72,6 +72,12 @@ std::optional<std::string> RunsFolderProblem(const fs::path& folder) {
     return std::nullopt;
 }
 
+std::string FolderLineBreakMessage(SettingId folder) {
+    return std::string("The name of this folder holds a line break, which the settings cannot "
+                       "keep. Please choose another folder for ") +
+           (folder == SettingId::BidsFolder ? "the BIDS dataset." : "the run files.");
+}
+
 std::string RunsFolderProblemSentence(std::string_view problem) {
     return "Runs cannot be saved: " + std::string(problem) + ".";
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/SettingId.h"
+
 namespace kelvora {
 
 // Why no run file could be created in the folder, as a sentence, or nothing when one could. It
@@ -12,10 +14,9 @@ namespace kelvora {
 // exists, where it would be made.
 std::optional<std::string> RunsFolderProblem(const std::filesystem::path& folder);
 
-// A folder the file system allows but the settings file could not keep on its line.
-inline constexpr std::string_view RunsFolderLineBreakMessage =
-    "The name of this folder holds a line break, which the settings cannot keep. Please choose "
-    "another folder for the run files.";
+// A folder the file system allows but the settings file could not keep on its line, for the
+// setting RunsFolder or BidsFolder.
+std::string FolderLineBreakMessage(SettingId folder);
 
 // Beside the folder: what a problem means for the runs.
 std::string RunsFolderProblemSentence(std::string_view problem);

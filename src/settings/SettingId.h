@@ -14,13 +14,17 @@ enum class SettingId {
     AutoViewDataTable,
     ShowVirtualMouseButtons,
     SaveRuns,
+    SaveBids,
     StimulusColor,
     PreciseTiming,
     RunsFolder,
+    BidsFolder,
     Participant,
+    SessionLabel,
+    Note,
 };
 
 // The last of the list, so that every setting can be visited in order.
-inline constexpr SettingId LastSettingId = SettingId::Participant;
+inline constexpr SettingId LastSettingId = SettingId::Note;
 
 } // namespace kelvora

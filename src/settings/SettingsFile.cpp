@@ -36,13 +36,15 @@ LoadedSettings LoadSettings(const IniFile& file) {
     }
     loaded.StimulusColor = StimulusColorFromText(
         file.ReadString(SettingsSection, StimulusColorKey, StimulusColorLoadDefault));
-    loaded.RunsFolder = file.ReadString(SettingsSection, RunsFolderKey, "");
+    for (const FolderSettingKey& setting : FolderSettingKeys) {
+        loaded.Folders.*setting.Value = file.ReadString(SettingsSection, setting.Key, "");
+    }
     return loaded;
 }
 
 bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& values,
                   const SettingsSwitches& switches, std::int32_t stimulusColor,
-                  std::string_view runsFolder, const ReplaceStepHook& hook) {
+                  const SettingsFolders& folders, const ReplaceStepHook& hook) {
     IniFile file = IniFile::Open(iniFilePath, hook);
     bool stored = true;
     for (const IntegerSettingKey& setting : IntegerSettingKeys) {
@@ -65,9 +67,12 @@ bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& valu
         ColorToText(stimulusColor)) {
         stored = file.WriteInteger(SettingsSection, StimulusColorKey, stimulusColor) && stored;
     }
-    if (file.ReadString(SettingsSection, RunsFolderKey, "") != runsFolder) {
-        stored = file.WriteString(SettingsSection, RunsFolderKey, ValueReadBackAsIs(runsFolder)) &&
-                 stored;
+    for (const FolderSettingKey& setting : FolderSettingKeys) {
+        const std::string& folder = folders.*setting.Value;
+        if (file.ReadString(SettingsSection, setting.Key, "") != folder) {
+            stored =
+                file.WriteString(SettingsSection, setting.Key, ValueReadBackAsIs(folder)) && stored;
+        }
     }
     return stored;
 }

@@ -19,8 +19,6 @@ inline constexpr std::string_view StimulusColorKey = "stimulus_color";
 inline constexpr std::string_view StimulusColorLoadDefault = "$00FFFFFF";
 // Differs from the load default on purpose: a missing key then always gets written on saving.
 inline constexpr std::string_view StimulusColorSaveDefault = "#FFFFFFFF";
-// Empty: the default folder for runs.
-inline constexpr std::string_view RunsFolderKey = "runs_folder";
 
 // The switches of the Options page.
 struct SettingsSwitches {
@@ -30,8 +28,19 @@ struct SettingsSwitches {
     bool ShowVirtualMouseButtons = false;
     bool SaveRuns = true;
     bool PreciseTiming = true;
+    // Each saved run also into a BIDS dataset.
+    bool SaveBids = false;
 
     bool operator==(const SettingsSwitches&) const = default;
+};
+
+// The folders as the user gave them, each on one line; empty: the default folder.
+struct SettingsFolders {
+    std::string Runs;
+    // The BIDS dataset's.
+    std::string Bids;
+
+    bool operator==(const SettingsFolders&) const = default;
 };
 
 // Both ends inclusive.
@@ -62,6 +71,13 @@ struct BooleanSettingKey {
     bool SettingsSwitches::*Value;
 };
 
+// The default is the empty text.
+struct FolderSettingKey {
+    SettingId Id;
+    std::string_view Key;
+    std::string SettingsFolders::*Value;
+};
+
 inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
     {SettingId::NumberOfMeasurements,
      "number_of_measurements",
@@ -83,14 +99,20 @@ inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
      {1, 1000000}},
 }};
 
-inline constexpr std::array<BooleanSettingKey, 6> BooleanSettingKeys{{
+inline constexpr std::array<BooleanSettingKey, 7> BooleanSettingKeys{{
     {SettingId::ShowInstructions, "show_instructions", &SettingsSwitches::ShowInstructions},
     {SettingId::ShowFixationPoint, "show_fixation_point", &SettingsSwitches::ShowFixationPoint},
     {SettingId::AutoViewDataTable, "auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
     {SettingId::ShowVirtualMouseButtons, "show_virtual_mouse_buttons",
      &SettingsSwitches::ShowVirtualMouseButtons},
     {SettingId::SaveRuns, "save_runs", &SettingsSwitches::SaveRuns},
+    {SettingId::SaveBids, "save_bids", &SettingsSwitches::SaveBids},
     {SettingId::PreciseTiming, "precise_timing", &SettingsSwitches::PreciseTiming},
+}};
+
+inline constexpr std::array<FolderSettingKey, 2> FolderSettingKeys{{
+    {SettingId::RunsFolder, "runs_folder", &SettingsFolders::Runs},
+    {SettingId::BidsFolder, "bids_folder", &SettingsFolders::Bids},
 }};
 
 // The setting of IntegerSettingKeys that keeps the given member.
@@ -125,7 +147,7 @@ struct LoadedSettings {
     SettingsValues Values;
     SettingsSwitches Switches;
     std::int32_t StimulusColor = WhiteColor;
-    std::string RunsFolder;
+    SettingsFolders Folders;
 };
 
 // What the file gives, every unreadable or out-of-range number replaced by its default.
@@ -137,6 +159,6 @@ LoadedSettings LoadSettings(const IniFile& file);
 // path nothing is written.
 bool SaveSettings(const std::filesystem::path& iniFilePath, SettingsValues& values,
                   const SettingsSwitches& switches, std::int32_t stimulusColor,
-                  std::string_view runsFolder, const ReplaceStepHook& hook = {});
+                  const SettingsFolders& folders, const ReplaceStepHook& hook = {});
 
 } // namespace kelvora

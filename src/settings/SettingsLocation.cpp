@@ -31,16 +31,20 @@ SettingsLocation LocateSettings() {
     return {directory, IniFilePathIn(directory)};
 }
 
-QString RunsFolderFrom(const QString& dataLocation) {
+QString DataFolderFrom(const QString& dataLocation, const QString& name) {
     if (dataLocation.isEmpty()) {
         return {};
     }
     return QDir::toNativeSeparators(
-        QDir::cleanPath(dataLocation + QStringLiteral("/Orvantis/Kelvora/runs")));
+        QDir::cleanPath(dataLocation + QStringLiteral("/Orvantis/Kelvora/") + name));
 }
 
 QString DefaultRunsFolder() {
-    return RunsFolderFrom(UserDataBase());
+    return DataFolderFrom(UserDataBase(), QStringLiteral("runs"));
+}
+
+QString DefaultBidsFolder() {
+    return DataFolderFrom(UserDataBase(), QStringLiteral("bids"));
 }
 
 std::filesystem::path ToFilesystemPath(const QString& path) {

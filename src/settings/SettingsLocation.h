@@ -21,11 +21,14 @@ QString IniFilePathIn(const QString& settingsDirectory);
 // Both for this user and this program; creates the folder chain.
 SettingsLocation LocateSettings();
 
-// Orvantis/Kelvora/runs under the per-user data folder (~/.local/share or $XDG_DATA_HOME on
+// Orvantis/Kelvora/<name> under the per-user data folder (~/.local/share or $XDG_DATA_HOME on
 // Linux, the local application-data folder on Windows), with native separators; empty without
 // such a folder.
-QString RunsFolderFrom(const QString& dataLocation);
+QString DataFolderFrom(const QString& dataLocation, const QString& name);
+// Orvantis/Kelvora/runs, for the run files.
 QString DefaultRunsFolder();
+// Orvantis/Kelvora/bids, for the BIDS dataset.
+QString DefaultBidsFolder();
 
 std::filesystem::path ToFilesystemPath(const QString& path);
 

@@ -359,8 +359,9 @@ TEST_P(DataPageLayout, NewControlsFitTheirTextBesideTheTable) {
     std::vector<QRect> taken{table, OnPage(Control("ClearDataTableButton")),
                              OnPage(Control("CopyDataToClipboardButton"))};
     for (const char* name :
-         {"CopyStatusLabel", "ParticipantLabel", "ParticipantEdit", "CopySummaryButton",
-          "OpenRunsFolderButton", "RunsSavingStatusLabel", "RunSummaryPanel"}) {
+         {"CopyStatusLabel", "ParticipantLabel", "ParticipantEdit", "SessionLabel", "SessionEdit",
+          "NoteLabel", "NoteEdit", "CopySummaryButton", "OpenRunsFolderButton",
+          "RunsSavingStatusLabel", "RunSummaryPanel"}) {
         SCOPED_TRACE(name);
         const QWidget* control = Control(name);
         const QRect place = OnPage(control);
@@ -372,7 +373,8 @@ TEST_P(DataPageLayout, NewControlsFitTheirTextBesideTheTable) {
         taken.push_back(place);
     }
     for (const char* name :
-         {"ParticipantLabel", "ParticipantEdit", "CopySummaryButton", "OpenRunsFolderButton"}) {
+         {"ParticipantLabel", "ParticipantEdit", "SessionLabel", "SessionEdit", "NoteLabel",
+          "NoteEdit", "CopySummaryButton", "OpenRunsFolderButton"}) {
         SCOPED_TRACE(name);
         const QWidget* control = Control(name);
         EXPECT_GE(control->width(), control->minimumSizeHint().width());

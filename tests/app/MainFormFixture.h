@@ -36,6 +36,8 @@ protected:
     // On the stepped clock: stopwatches and the random delay move only with it.
     void CreateSteppedForm(const QString& settingsLines = {});
     kelvora::MainWindow& Form() { return *form; }
+    // As the program ends: the window and its session go.
+    void DestroyForm() { form.reset(); }
     const kelvora::TrialEngine& Engine() const { return form->Session().Engine(); }
 
     template <typename T = QWidget> T* Control(const QString& name) const {

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The columns of a trial's line.
+constexpr qsizetype RunFileColumns = 26;
+
 // Short delays keep the trials quick; the run stays open for more than the tests need.
 class RunFileTest : public MainFormTest {
 protected:
@@ -65,6 +68,8 @@ protected:
 TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
     CreateSavingForm(runs_.path());
     Control<QLineEdit>(QStringLiteral("ParticipantEdit"))->setText(QStringLiteral("P012"));
+    Control<QLineEdit>(QStringLiteral("SessionEdit"))->setText(QStringLiteral("S2"));
+    Control<QLineEdit>(QStringLiteral("NoteEdit"))->setText(QStringLiteral("new glasses"));
     RunTrial();
     RunTrial();
 
@@ -76,13 +81,15 @@ TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
         << files.front().toStdString();
     const QStringList lines = Lines(files.front());
     EXPECT_TRUE(lines.contains(QStringLiteral("# participant\tP012")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("# session\tS2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("# note\tnew glasses")));
     EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
     const QStringList rows = MeasurementLines(files.front());
     ASSERT_EQ(rows.size(), 2);
     for (int row = 1; row <= 2; ++row) {
         SCOPED_TRACE(row);
         const QStringList fields = rows[row - 1].split(QLatin1Char('\t'));
-        ASSERT_EQ(fields.size(), 13);
+        ASSERT_EQ(fields.size(), RunFileColumns);
         EXPECT_EQ(fields[0], Cell(0, row));
         EXPECT_DOUBLE_EQ(fields[1].toDouble(), Cell(1, row).toDouble());
         EXPECT_DOUBLE_EQ(fields[2].toDouble(), Cell(2, row).toDouble());
@@ -92,21 +99,124 @@ TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
     }
 }
 
-// A label pasted with a line break must not add a line of its own to the file's header.
-TEST_F(RunFileTest, APastedParticipantStaysOnItsHeaderLine) {
-    CreateSavingForm(runs_.path());
-    auto* edit = Control<QLineEdit>(QStringLiteral("ParticipantEdit"));
-    QApplication::clipboard()->setText(QStringLiteral("P7\n# number_of_measurements\t99"));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("P7# number_of_measurements\t99"));
-    RunTrial();
+// The field of a trial's line under its column title.
+QString FieldOf(const QStringList& lines, const QString& line, const QString& title) {
+    const QStringList titles = lines.filter(QRegularExpression(QStringLiteral("^trial\t")));
+    EXPECT_EQ(titles.size(), 1);
+    const qsizetype column = titles.value(0).split(QLatin1Char('\t')).indexOf(title);
+    return line.split(QLatin1Char('\t')).value(column);
+}
 
+// An early release has a row of its own; the table, as the clipboard, keeps the measurement only.
+TEST_F(RunFileTest, AnEarlyReleaseIsARowOfItsOwn) {
+    CreateSavingForm(runs_.path());
+    ReleaseEarly();
+    RunTrial();
     const QStringList files = RunFiles();
     ASSERT_EQ(files.size(), 1);
     const QStringList lines = Lines(files.front());
-    EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
-    EXPECT_FALSE(lines.contains(QStringLiteral("# number_of_measurements\t99")));
+    const QStringList rows = MeasurementLines(files.front());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(FieldOf(lines, rows[0], QStringLiteral("status")), "early_release");
+    EXPECT_EQ(FieldOf(lines, rows[0], QStringLiteral("onset_ns")), "NA");
+    EXPECT_EQ(FieldOf(lines, rows[1], QStringLiteral("status")), "measured");
+    EXPECT_EQ(FieldOf(lines, rows[1], QStringLiteral("early_releases")), "1");
+    EXPECT_DOUBLE_EQ(Cell(1, 1).toDouble(),
+                     FieldOf(lines, rows[1], QStringLiteral("stimulus_ms")).toDouble());
+    EXPECT_EQ(Cell(1, 2), QString());
+}
+
+// A change made between trials is a line of its own before the row of the next trial, which
+// carries the range its delay was drawn from.
+TEST_F(RunFileTest, AChangeDuringTheRunIsALineBeforeTheNextTrial) {
+    CreateSavingForm(runs_.path());
+    RunTrial();
+    ShowPage(QStringLiteral("TabItemOptions"));
+    Control<QCheckBox>(QStringLiteral("ShowFixationPointCheckBox"))->setChecked(false);
+    // As the Options page's edit leaves it once checked.
+    Form().Session().Settings().SetNumber(kelvora::SettingId::DelayForStimulusShowupEnd, 40);
+    ShowPage(QStringLiteral("TabItemExperiment"));
+    RunTrial();
+    const QStringList files = RunFiles();
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = Lines(files.front());
+    const QStringList rows = MeasurementLines(files.front());
+    ASSERT_EQ(rows.size(), 2);
+    const qsizetype second = lines.indexOf(rows[1]);
+    ASSERT_GE(second, 2);
+    EXPECT_EQ(lines[second - 2], "# setting\tdelay_for_stimulus_showup_end\t40\tfrom_trial\t2");
+    EXPECT_EQ(lines[second - 1], "# setting\tshow_fixation_point\t0\tfrom_trial\t2");
+    EXPECT_EQ(FieldOf(lines, rows[0], QStringLiteral("delay_range_end_ms")), "30");
+    EXPECT_EQ(FieldOf(lines, rows[1], QStringLiteral("delay_range_end_ms")), "40");
+}
+
+struct RunEndRow {
+    const char* name;
+    int trials;
+    // What ends the run after its trials: none, a new measurement or the program's end.
+    enum { None, NewMeasurement, ProgramEnd } end;
+    const char* endLine;
+};
+
+// The run's last line says how it ended, with its count of rows.
+TEST_F(RunFileTest, TheLastLineSaysHowTheRunEnded) {
+    const RunEndRow rows[] = {
+        {"complete", 5, RunEndRow::None, "# end\tcomplete\tat\t"},
+        {"new measurement", 1, RunEndRow::NewMeasurement, "# end\tnew_measurement\tat\t"},
+        {"window closed", 2, RunEndRow::ProgramEnd, "# end\twindow_closed\tat\t"},
+    };
+    for (const RunEndRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir runs;
+        CreateSavingForm(runs.path());
+        for (int trial = 0; trial < row.trials; ++trial) {
+            RunTrial();
+        }
+        if (row.end == RunEndRow::NewMeasurement) {
+            StartNewMeasurement();
+        }
+        if (row.end == RunEndRow::ProgramEnd) {
+            // Its writer writes all it has before it goes.
+            DestroyForm();
+        } else {
+            Form().Session().WaitUntilRunsWritten();
+        }
+        const QStringList files = QDir(runs.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        QFile file(runs.filePath(files.front()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.back().startsWith(QString::fromLatin1(row.endLine)))
+            << lines.back().toStdString();
+        EXPECT_TRUE(lines.back().contains(QStringLiteral("\tmeasured\t%1\t").arg(row.trials)))
+            << lines.back().toStdString();
+    }
+}
+
+// A label pasted with a line break must not add a line of its own to the file's header.
+TEST_F(RunFileTest, APastedLabelStaysOnItsHeaderLine) {
+    for (const char* name : {"ParticipantEdit", "SessionEdit", "NoteEdit"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir runs;
+        CreateSavingForm(runs.path());
+        auto* edit = Control<QLineEdit>(QString::fromLatin1(name));
+        QApplication::clipboard()->setText(QStringLiteral("P7\n# number_of_measurements\t99"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QStringLiteral("P7# number_of_measurements\t99"));
+        RunTrial();
+        Form().Session().WaitUntilRunsWritten();
+
+        const QStringList files = QDir(runs.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        QFile file(runs.filePath(files.front()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("# number_of_measurements\t99")));
+    }
 }
 
 TEST_F(RunFileTest, ANewMeasurementStartsANewFile) {
@@ -205,12 +315,13 @@ TEST_F(RunFileTest, HeaderAndRowsSayHowTheTrialsWereTimed) {
         for (const QString& line : measurements) {
             SCOPED_TRACE(line.toStdString());
             const QStringList fields = line.split(QLatin1Char('\t'));
-            ASSERT_EQ(fields.size(), 13);
+            ASSERT_EQ(fields.size(), RunFileColumns);
             EXPECT_EQ(fields[5], QString::fromLatin1(row.onsetSource));
             EXPECT_EQ(fields.mid(6, 2), (QStringList{"NA", "NA"}));
             // The disc never shows before the press plus the delay.
             EXPECT_GE(fields[8].toDouble(), 0.0);
-            EXPECT_EQ(fields.mid(9), (QStringList{"NA", "NA", "handler_clock", "handler_clock"}));
+            EXPECT_EQ(fields.mid(9, 4),
+                      (QStringList{"NA", "NA", "handler_clock", "handler_clock"}));
         }
     }
 }
@@ -252,6 +363,22 @@ TEST_F(RunFileTest, AFailureShowsOneLineAndTheRunGoesOn) {
     EXPECT_TRUE(messages.front().contains(QStringLiteral("will not be saved to a file: the "
                                                          "folder ")))
         << messages.front().toStdString();
+}
+
+// A label without letters or digits cannot name a BIDS file: the Data page says so, and the run
+// file goes on.
+TEST_F(RunFileTest, ABidsFileThatCannotBeWrittenIsToldApart) {
+    QTemporaryDir bids;
+    CreateSavingForm(runs_.path(), QStringLiteral("save_bids=1\nbids_folder=") + bids.path() +
+                                       QStringLiteral("\n"));
+    Control<QLineEdit>(QStringLiteral("ParticipantEdit"))->setText(QStringLiteral("--"));
+    auto* status = Control<QLabel>(QStringLiteral("RunsSavingStatusLabel"));
+    RunTrial();
+    QTRY_VERIFY(!status->isHidden());
+    EXPECT_EQ(status->text(), "The run is not being written as a BIDS file: a BIDS file needs a "
+                              "participant label with letters or digits");
+    EXPECT_EQ(MeasurementLines(RunFiles().value(0)).size(), 1);
+    EXPECT_TRUE(QDir(bids.path()).isEmpty());
 }
 
 struct CloseCase {
@@ -349,6 +476,8 @@ TEST_F(RunFileTest, ClosingAsksWhenRowsAreInNoWorkingFile) {
         {"file failed", true, false, false, 1, true},
         {"file failed, rows copied", true, false, true, 1, false},
         {"file failed, a row after the copy", true, false, true, 2, true},
+        // The run's end line does not end what its file lost.
+        {"file failed, the run complete", true, false, false, 5, true},
         {"saving switched on after a row", false, true, false, 2, true},
         {"saving switched on after a copied row", false, true, true, 2, false},
     };
@@ -400,6 +529,32 @@ TEST_F(RunFileTest, ATerminationSignalClosesWithoutAsking) {
             std::exit(status);
         },
         ::testing::ExitedWithCode(0), "asked 0 times, closed");
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// The end line of a run ended by a signal is written once the event loop has closed the window,
+// not in the handler.
+TEST_F(RunFileTest, ARunEndedByASignalSaysSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CreateSavingForm(runs_.path());
+            RunTrial();
+            const kelvora::CloseOnTerminationSignals closeOnSignals(Form());
+            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+            const int status = QApplication::exec();
+            DestroyForm();
+            const QStringList files = QDir(runs_.path()).entryList(QDir::Files);
+            QFile file(runs_.filePath(files.value(0)));
+            const bool opened = file.open(QIODevice::ReadOnly);
+            const QStringList lines =
+                QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            std::fprintf(stderr, "%d files, %s, last: %s\n", static_cast<int>(files.size()),
+                         opened ? "read" : "unread", lines.value(lines.size() - 1).toUtf8().data());
+            std::exit(status);
+        },
+        ::testing::ExitedWithCode(0), "1 files, read, last: # end\tsignal\tat\t");
 }
 #endif
 

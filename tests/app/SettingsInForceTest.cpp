@@ -1,5 +1,6 @@
 #include "app/SettingsInForce.h"
 
+#include <utility>
 #include <vector>
 
 #include <QSignalSpy>
@@ -33,15 +34,27 @@ TEST(SettingsInForce, AnnouncesEachChangeOnceNamingTheSetting) {
     settings.SetRunsFolderText(QStringLiteral("runs"));
     settings.SetParticipant(QStringLiteral("P1"));
     settings.SetParticipant(QStringLiteral("P1"));
+    settings.SetSwitch(SettingId::SaveBids, true);
+    settings.SetBidsFolderText(QStringLiteral("study"));
+    settings.SetBidsFolderText(QStringLiteral("study"));
+    settings.SetSessionLabel(QStringLiteral("S2"));
+    settings.SetNote(QStringLiteral("glasses"));
+    settings.SetNote(QStringLiteral("glasses"));
 
-    EXPECT_EQ(Announced(changed),
-              (std::vector<SettingId>{SettingId::DelayForStimulusShowupEnd, SettingId::SaveRuns,
-                                      SettingId::StimulusColor, SettingId::RunsFolder,
-                                      SettingId::Participant}));
+    EXPECT_EQ(
+        Announced(changed),
+        (std::vector<SettingId>{SettingId::DelayForStimulusShowupEnd, SettingId::SaveRuns,
+                                SettingId::StimulusColor, SettingId::RunsFolder,
+                                SettingId::Participant, SettingId::SaveBids, SettingId::BidsFolder,
+                                SettingId::SessionLabel, SettingId::Note}));
     EXPECT_EQ(settings.Values().DelayForStimulusShowupEnd, 4000);
     EXPECT_FALSE(settings.Switches().SaveRuns);
     EXPECT_EQ(settings.StimulusColor(), 255);
     EXPECT_EQ(settings.Participant(), "P1");
+    EXPECT_TRUE(settings.Switches().SaveBids);
+    EXPECT_EQ(settings.Folders(), (kelvora::SettingsFolders{.Runs = "runs", .Bids = "study"}));
+    EXPECT_EQ(settings.SessionLabel(), "S2");
+    EXPECT_EQ(settings.Note(), "glasses");
 }
 
 TEST(SettingsInForce, ALoadAnnouncesEverySettingInOrder) {
@@ -50,7 +63,7 @@ TEST(SettingsInForce, ALoadAnnouncesEverySettingInOrder) {
     kelvora::LoadedSettings loaded;
     loaded.Values.NumberOfMeasurements = 12;
     loaded.Switches.ShowInstructions = false;
-    loaded.RunsFolder = "runs";
+    loaded.Folders.Runs = "runs";
 
     settings.Load(loaded);
 
@@ -64,18 +77,26 @@ TEST(SettingsInForce, ALoadAnnouncesEverySettingInOrder) {
     EXPECT_EQ(settings.RunsFolderText(), "runs");
 }
 
-// The settings file keeps the folder on one line; a folder that would need two is refused whole.
-TEST(SettingsInForce, RefusesARunsFolderWithALineBreak) {
-    kelvora::SettingsInForce settings;
-    ASSERT_TRUE(settings.SetRunsFolderText(QStringLiteral("kept")));
-    QSignalSpy changed(&settings, &kelvora::SettingsInForce::Changed);
+// The settings file keeps a folder on one line; a folder that would need two is refused whole.
+TEST(SettingsInForce, RefusesAFolderWithALineBreak) {
+    using Setter = bool (kelvora::SettingsInForce::*)(const QString&);
+    using Getter = const QString& (kelvora::SettingsInForce::*)() const;
+    for (const auto& [set, get] :
+         {std::pair<Setter, Getter>{&kelvora::SettingsInForce::SetRunsFolderText,
+                                    &kelvora::SettingsInForce::RunsFolderText},
+          std::pair<Setter, Getter>{&kelvora::SettingsInForce::SetBidsFolderText,
+                                    &kelvora::SettingsInForce::BidsFolderText}}) {
+        kelvora::SettingsInForce settings;
+        ASSERT_TRUE((settings.*set)(QStringLiteral("kept")));
+        QSignalSpy changed(&settings, &kelvora::SettingsInForce::Changed);
 
-    for (const char* text : {"x\nnumber_of_measurements=5", "x\r", "\r\n"}) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(settings.SetRunsFolderText(QString::fromLatin1(text)));
-        EXPECT_EQ(settings.RunsFolderText(), "kept");
+        for (const char* text : {"x\nnumber_of_measurements=5", "x\r", "\r\n"}) {
+            SCOPED_TRACE(text);
+            EXPECT_FALSE((settings.*set)(QString::fromLatin1(text)));
+            EXPECT_EQ((settings.*get)(), "kept");
+        }
+        EXPECT_TRUE(changed.isEmpty());
     }
-    EXPECT_TRUE(changed.isEmpty());
 }
 
 } // namespace

@@ -65,6 +65,8 @@ public:
     void MeasurementRecorded(const RecordedMeasurement& measurement) override {
         recorded.push_back(measurement);
     }
+    void TrialDiscarded(const RecordedMeasurement& trial) override { discarded.push_back(trial); }
+    void TrialStarted(std::int32_t number) override { started.push_back(number); }
     void ClearDataTable() override {
         Did("clear table");
         table.ClearDataTable();
@@ -79,6 +81,8 @@ public:
     std::optional<Page> page;
     ResultsTable table;
     std::vector<RecordedMeasurement> recorded;
+    std::vector<RecordedMeasurement> discarded;
+    std::vector<std::int32_t> started;
     std::string separator = ".";
     std::vector<std::string> calls;
     std::chrono::nanoseconds callCost{};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -100,24 +101,40 @@ TEST_F(OptionsPageTest, ChangesOnThePageHoldAcrossARestart) {
 
 } // namespace
 
-TEST_F(OptionsPageTest, RunSavingSetOnThePageHoldsAcrossARestart) {
-    CreateForm();
-    ShowOptionsPage();
-    auto* save = Control<QCheckBox>("SaveRunsCheckBox");
-    auto* folder = Control<QLineEdit>("RunsFolderEdit");
-    ASSERT_TRUE(save->isChecked());
-    ASSERT_EQ(folder->text(), "");
-    save->click();
-    folder->setFocus();
-    QTest::keyClicks(folder, QStringLiteral("/data/Kelvora runs"));
+struct SavingRow {
+    const char* CheckBox;
+    const char* FolderEdit;
+    bool OnByDefault;
+    const char* Folder;
+    const char* File;
+};
 
-    Form().close();
-    EXPECT_EQ(SettingsFileContent(), QByteArray("[Kelvora]\r\n"
-                                                "save_runs=0\r\n"
-                                                "stimulus_color=16777215\r\n"
-                                                "runs_folder=/data/Kelvora runs\r\n"));
+TEST_F(OptionsPageTest, SavingSetOnThePageHoldsAcrossARestart) {
+    const SavingRow rows[] = {
+        {"SaveRunsCheckBox", "RunsFolderEdit", true, "/data/Kelvora runs",
+         "[Kelvora]\r\nsave_runs=0\r\nstimulus_color=16777215\r\nruns_folder=/data/Kelvora "
+         "runs\r\n"},
+        {"SaveBidsCheckBox", "BidsFolderEdit", false, "/data/study one",
+         "[Kelvora]\r\nsave_bids=1\r\nstimulus_color=16777215\r\nbids_folder=/data/study one\r\n"},
+    };
+    for (const SavingRow& row : rows) {
+        SCOPED_TRACE(row.CheckBox);
+        CreateForm();
+        ShowOptionsPage();
+        auto* save = Control<QCheckBox>(row.CheckBox);
+        auto* folder = Control<QLineEdit>(row.FolderEdit);
+        ASSERT_EQ(save->isChecked(), row.OnByDefault);
+        ASSERT_EQ(folder->text(), "");
+        save->click();
+        folder->setFocus();
+        QTest::keyClicks(folder, QString::fromUtf8(row.Folder));
 
-    RestartForm();
-    EXPECT_FALSE(Control<QCheckBox>("SaveRunsCheckBox")->isChecked());
-    EXPECT_EQ(Control<QLineEdit>("RunsFolderEdit")->text(), "/data/Kelvora runs");
+        Form().close();
+        EXPECT_EQ(SettingsFileContent(), QByteArray(row.File));
+
+        RestartForm();
+        EXPECT_EQ(Control<QCheckBox>(row.CheckBox)->isChecked(), !row.OnByDefault);
+        EXPECT_EQ(Control<QLineEdit>(row.FolderEdit)->text(), row.Folder);
+        QFile::remove(SettingsFilePath());
+    }
 }

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -36,26 +38,34 @@ const PastedFolderRow PastedFolderRows[] = {
 class PastedFolderTest : public OptionsPageTest,
                          public testing::WithParamInterface<PastedFolderRow> {};
 
-// No text pasted into the folder may add a line to the settings file: the breaks are dropped as
+// Each folder's edit and its key in the settings file.
+const std::pair<const char*, QByteArray> FolderEdits[] = {{"RunsFolderEdit", "runs_folder="},
+                                                          {"BidsFolderEdit", "bids_folder="}};
+
+// No text pasted into a folder may add a line to the settings file: the breaks are dropped as
 // the text is taken, and the next start finds what the edit showed, and no other setting.
 TEST_P(PastedFolderTest, KeepsTheFolderOnOneLine) {
     const PastedFolderRow& row = GetParam();
-    CreateForm();
-    ShowOptionsPage();
-    auto* edit = Control<QLineEdit>("RunsFolderEdit");
-    QApplication::clipboard()->setText(QString::fromLatin1(row.Pasted));
-    ClickInto(edit);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), row.Kept);
-    ASSERT_TRUE(Form().close());
+    for (const auto& [name, key] : FolderEdits) {
+        SCOPED_TRACE(name);
+        QFile::remove(SettingsFilePath());
+        CreateForm();
+        ShowOptionsPage();
+        auto* edit = Control<QLineEdit>(name);
+        QApplication::clipboard()->setText(QString::fromLatin1(row.Pasted));
+        ClickInto(edit);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), row.Kept);
+        ASSERT_TRUE(Form().close());
 
-    const QByteArray file = SettingsFileContent();
-    EXPECT_EQ(file.count("\r\n"), file.count('\n')) << file.toStdString();
-    EXPECT_EQ(file.count('\r'), file.count('\n')) << file.toStdString();
-    EXPECT_TRUE(file.contains(QByteArray("runs_folder=") + row.Kept)) << file.toStdString();
-    RestartForm();
-    EXPECT_EQ(Control<QLineEdit>("RunsFolderEdit")->text(), row.Kept);
-    EXPECT_EQ(Values(), SettingsTriple(30, 1000, 10000));
+        const QByteArray file = SettingsFileContent();
+        EXPECT_EQ(file.count("\r\n"), file.count('\n')) << file.toStdString();
+        EXPECT_EQ(file.count('\r'), file.count('\n')) << file.toStdString();
+        EXPECT_TRUE(file.contains(key + row.Kept)) << file.toStdString();
+        RestartForm();
+        EXPECT_EQ(Control<QLineEdit>(name)->text(), row.Kept);
+        EXPECT_EQ(Values(), SettingsTriple(30, 1000, 10000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, PastedFolderTest, testing::ValuesIn(PastedFolderRows),
@@ -65,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Options, PastedFolderTest, testing::ValuesIn(PastedFold
 
 // A folder the system names with a line break cannot be kept; the one in force stays.
 TEST_F(OptionsPageTest, AChosenFolderWithALineBreakIsRefused) {
-    CreateForm("runs_folder=kept\n");
+    CreateForm("runs_folder=kept\nbids_folder=kept too\n");
     ShowOptionsPage();
     QTemporaryDir parent;
     QString broken = parent.filePath(QStringLiteral("two\nlines"));
@@ -77,11 +87,16 @@ TEST_F(OptionsPageTest, AChosenFolderWithALineBreakIsRefused) {
         return broken;
     };
     QTest::mouseClick(Control("RunsFolderButton"), Qt::LeftButton);
+    QTest::mouseClick(Control("BidsFolderButton"), Qt::LeftButton);
 
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.front().contains(QStringLiteral("line break")));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("line break")));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("for the run files.")));
+    EXPECT_TRUE(messages[1].endsWith(QStringLiteral("for the BIDS dataset.")));
     EXPECT_EQ(Control<QLineEdit>("RunsFolderEdit")->text(), "kept");
-    EXPECT_EQ(Form().Session().Settings().RunsFolderText(), "kept");
+    EXPECT_EQ(Control<QLineEdit>("BidsFolderEdit")->text(), "kept too");
+    EXPECT_EQ(Form().Session().Settings().Folders(),
+              (kelvora::SettingsFolders{.Runs = "kept", .Bids = "kept too"}));
 }
 
 // Leaving the page by its tab runs the check of the edit left; after the refusal's message, a

@@ -233,10 +233,13 @@ TEST_F(TextFitTest, AStyleChangeFitsTheShownPageAgain) {
     ASSERT_NE(checkBox->sizeHint(), before) << "the styles size the check box alike";
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return checkBox->size() == checkBox->sizeHint(); }));
-    // The controls in a row take the new style after the page's own.
-    const QWidget* rowButton = Control("RunsFolderButton");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return rowButton->height() >= rowButton->sizeHint().height(); }));
+    // The controls in a row take the new style after the page's own, one row after another.
+    for (const char* name : {"RunsFolderButton", "BidsFolderButton"}) {
+        const QWidget* rowButton = Control(name);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return rowButton->height() >= rowButton->sizeHint().height();
+        })) << name;
+    }
     ExpectTextsFit(*Control("TabItemOptions"));
     ExpectNoOverlapOnOptionsPage();
 }

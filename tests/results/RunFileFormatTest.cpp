@@ -17,39 +17,69 @@ RunFileHeader SampleHeader() {
     header.ProgramVersion = "2.0.1";
     header.Start = {2026, 12, 16, 8, 15, 3, 60};
     header.Participant = "P012";
-    header.DelayForStimulusShowupStart = 1000;
-    header.DelayForStimulusShowupEnd = 10000;
-    header.NumberOfMeasurements = 30;
-    header.StimulusColor = 255 + 256 * 128; // orange
+    header.Settings.DelayForStimulusShowupStart = 1000;
+    header.Settings.DelayForStimulusShowupEnd = 10000;
+    header.Settings.NumberOfMeasurements = 30;
+    header.Settings.StimulusColor = 255 + 256 * 128; // orange
+    header.Settings.ShowFixationPoint = true;
+    header.System.BuildTime = {2027, 1, 4, 12, 30, 0, 0};
+    header.Anchor = {std::chrono::seconds(10), std::chrono::nanoseconds(1'797'405'303'042'000'000)};
     return header;
 }
 
 constexpr const char* ColumnTitles =
     "trial\tstimulus_ms\tsecond_button_ms\tdelay_ms\tearly_releases\tonset_source\t"
     "frame_counter\tframe_stamp_us\tonset_lateness_ms\tframe_missed\tframe_copied\t"
-    "release_stamp\tsecond_button_stamp\n";
+    "release_stamp\tsecond_button_stamp\tstatus\tdelay_range_start_ms\tdelay_range_end_ms\t"
+    "timing_mode\tpress_utc\tpress_ns\tonset_ns\trelease_ns\tsecond_button_ns\tforeperiod_ms\t"
+    "held_ms\trelease_device\tsecond_button_device\n";
 
 // The sample header's comment lines up to the value of its last setting.
 constexpr const char* SampleSettingsLines = "# Kelvora 2.0.1\n"
+                                            "# format_version\t2\n"
                                             "# start\t2026-12-16T08:15:03+01:00\n"
                                             "# participant\tP012\n"
+                                            "# session\tNA\n"
+                                            "# note\tNA\n"
                                             "# delay_for_stimulus_showup_start\t1000\n"
                                             "# delay_for_stimulus_showup_end\t10000\n"
                                             "# number_of_measurements\t30\n"
                                             "# stimulus_color\t#FF8000\n"
+                                            "# show_instructions\t0\n"
+                                            "# show_fixation_point\t1\n"
+                                            "# show_virtual_mouse_buttons\t0\n"
                                             "# precise_timing\t";
+
+// The sample header's lines after the display's: nothing known of the screen and the system but
+// the build, then the clocks' common moment.
+constexpr const char* SampleScreenAndSystem = "# screen_px\tNA\n"
+                                              "# screen_mm\tNA\n"
+                                              "# display_scale\tNA\n"
+                                              "# device_pixel_ratio\tNA\n"
+                                              "# disc_diameter_px\tNA\n"
+                                              "# disc_diameter_mm\tNA\n"
+                                              "# fixation_point_diameter_px\tNA\n"
+                                              "# fixation_point_diameter_mm\tNA\n"
+                                              "# operating_system\tNA\n"
+                                              "# operating_system_version\tNA\n"
+                                              "# computer_name\tNA\n"
+                                              "# qt_version\tNA\n"
+                                              "# kelvora_build\tNA 2027-01-04T12:30:00+00:00\n"
+                                              "# clock_utc\t2026-12-16T07:15:03.042Z\n"
+                                              "# clock_monotonic_ns\t10000000000\n";
 
 // The timing mode and the display of the sample header, which knows nothing of its display.
 constexpr const char* ClassicNothingKnown = "0\n"
                                             "# timing_mode\tclassic_poll, handler_clock\n"
                                             "# display_server\tNA\n"
                                             "# display_server_vendor\tNA\n"
-                                            "# refresh_rate_hz\tNA\n"
+                                            "# refresh_rate_claimed_hz\tNA\n"
                                             "# compositor\tNA\n";
 
 TEST(RunFileHeaderText, CommentLinesThenColumnTitles) {
-    EXPECT_EQ(RunFileHeaderText(SampleHeader()),
-              std::string(SampleSettingsLines) + ClassicNothingKnown + ColumnTitles);
+    EXPECT_EQ(RunFileHeaderText(SampleHeader()), std::string(SampleSettingsLines) +
+                                                     ClassicNothingKnown + SampleScreenAndSystem +
+                                                     ColumnTitles);
 }
 
 struct DisplayCase {
@@ -76,7 +106,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          60.0,
          false,
          "1\n# timing_mode\tpresented_frame, server_time_fused\n# display_server\tX11\n"
-         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t60.000\n"
+         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_claimed_hz\t60.000\n"
          "# compositor\tnone\n"},
         {"PreciseWithTheInputThread",
          true,
@@ -86,7 +116,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          60.0,
          false,
          "1\n# timing_mode\tpresented_frame, input_thread\n# display_server\tX11\n"
-         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t60.000\n"
+         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_claimed_hz\t60.000\n"
          "# compositor\tnone\n"},
         {"PreciseOnWestonWithNanosecondTimes",
          true,
@@ -96,7 +126,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          60.0,
          std::nullopt,
          "1\n# timing_mode\tpresented_frame, compositor_ns\n# display_server\tWayland\n"
-         "# display_server_vendor\tNA\n# refresh_rate_hz\t60.000\n# compositor\tNA\n"},
+         "# display_server_vendor\tNA\n# refresh_rate_claimed_hz\t60.000\n# compositor\tNA\n"},
         {"FallbackUnderACompositor",
          true,
          {false, true, std::nullopt},
@@ -105,7 +135,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          143.856,
          true,
          "1\n# timing_mode\tfallback, server_time_fused\n# display_server\tXWayland\n"
-         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_hz\t143.856\n"
+         "# display_server_vendor\tThe X.Org Foundation\n# refresh_rate_claimed_hz\t143.856\n"
          "# compositor\trunning\n"},
         {"FallbackWithHandlerStamps",
          true,
@@ -115,7 +145,7 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          59.94,
          std::nullopt,
          "1\n# timing_mode\tfallback, handler_clock\n# display_server\tWayland\n"
-         "# display_server_vendor\tNA\n# refresh_rate_hz\t59.940\n# compositor\tNA\n"},
+         "# display_server_vendor\tNA\n# refresh_rate_claimed_hz\t59.940\n# compositor\tNA\n"},
         {"ClassicWhateverThePlatformGives",
          false,
          {true, true, std::nullopt},
@@ -124,29 +154,29 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          std::nullopt,
          false,
          "0\n# timing_mode\tclassic_poll, handler_clock\n# display_server\tother\n"
-         "# display_server_vendor\tVendor with a tab\n# refresh_rate_hz\tNA\n"
+         "# display_server_vendor\tVendor with a tab\n# refresh_rate_claimed_hz\tNA\n"
          "# compositor\tnone\n"},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
         RunFileHeader header = SampleHeader();
-        header.PreciseTiming = c.preciseTiming;
+        header.Settings.PreciseTiming = c.preciseTiming;
         header.TimingParts = c.parts;
         header.Session = c.session;
         header.XServer = c.xServer;
         header.RefreshHz = c.refreshHz;
         header.CompositorRunning = c.compositor;
-        EXPECT_EQ(RunFileHeaderText(header),
-                  std::string(SampleSettingsLines) + c.expected + ColumnTitles);
+        EXPECT_EQ(RunFileHeaderText(header), std::string(SampleSettingsLines) + c.expected +
+                                                 SampleScreenAndSystem + ColumnTitles);
     }
 }
 
 TEST(RunFileHeaderText, TimingCheckLineOnlyWhenACheckWasRun) {
     RunFileHeader header = SampleHeader();
-    header.PreciseTiming = true;
+    header.Settings.PreciseTiming = true;
     header.TimingCheck = "60.0 Hz, SD 0.1 ms";
     const std::string text = RunFileHeaderText(header);
-    EXPECT_NE(text.find("# compositor\tNA\n# timing_check\t60.0 Hz, SD 0.1 ms\n"),
+    EXPECT_NE(text.find("# clock_monotonic_ns\t10000000000\n# timing_check\t60.0 Hz, SD 0.1 ms\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(RunFileHeaderText(SampleHeader()).find("timing_check"), std::string::npos);
@@ -188,14 +218,14 @@ TEST(RunFileHeaderText, TimingCheckSummaryAfterTheSettings) {
     for (const auto& [name, preciseTiming, timingCheck, afterTheSettings] : cases) {
         SCOPED_TRACE(name);
         RunFileHeader header = SampleHeader();
-        header.PreciseTiming = preciseTiming;
+        header.Settings.PreciseTiming = preciseTiming;
         header.TimingCheck = timingCheck;
         const std::string text = RunFileHeaderText(header);
         EXPECT_TRUE(
             text.starts_with(std::string(SampleSettingsLines) + (preciseTiming ? "1" : "0") + "\n"))
             << text;
         EXPECT_TRUE(
-            text.ends_with(std::string("# compositor\tNA\n") + afterTheSettings + ColumnTitles))
+            text.ends_with(std::string(SampleScreenAndSystem) + afterTheSettings + ColumnTitles))
             << text;
     }
 }
@@ -223,10 +253,54 @@ TEST(FileNameTime, DateAndTimeWithLeadingZeros) {
     EXPECT_EQ(FileNameTime({987, 1, 2, 0, 0, 0, -30}), "0987-01-02_000000");
 }
 
+// The fields of a measured row that format 1 had.
+struct FirstFormatRow {
+    std::int32_t Number = 0;
+    double StimulusTimeMs = 0.0;
+    double SecondButtonTimeMs = 0.0;
+    std::int32_t DelayMs = 0;
+    std::int32_t EarlyReleases = 0;
+    TrialTiming Timing;
+};
+
 struct LineCase {
-    RecordedMeasurement measurement;
+    FirstFormatRow row;
+    // The fields of format 1.
     std::string expected;
 };
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// One second after the sample header's common moment of both clocks.
+const TrialMoments SampleMoments{seconds(11),
+                                 seconds(11) + milliseconds(1500),
+                                 seconds(11) + milliseconds(1750),
+                                 seconds(11) + milliseconds(1870),
+                                 InputDevice::Mouse,
+                                 InputDevice::VirtualButton};
+constexpr const char* SampleMomentsFields =
+    "\tmeasured\t1000\t3000\tprecise\t2026-12-16T07:15:04.042Z\t11000000000\t12500000000\t"
+    "12750000000\t12870000000\t1500.000\t1750.000\tmouse\tvirtual_button\n";
+
+RecordedMeasurement MeasuredRow(const FirstFormatRow& row) {
+    RecordedMeasurement measured;
+    measured.Number = row.Number;
+    measured.StimulusTimeMs = row.StimulusTimeMs;
+    measured.SecondButtonTimeMs = row.SecondButtonTimeMs;
+    measured.DelayMs = row.DelayMs;
+    measured.EarlyReleases = row.EarlyReleases;
+    measured.Timing = row.Timing;
+    measured.DelayRangeStartMs = 1000;
+    measured.DelayRangeEndMs = 3000;
+    measured.Moments = SampleMoments;
+    return measured;
+}
+
+// Format 1's fields come first, as they were, the new ones after them.
+std::string WithSampleMoments(const std::string& firstFormatLine) {
+    return firstFormatLine.substr(0, firstFormatLine.size() - 1) + SampleMomentsFields;
+}
 
 using std::chrono::microseconds;
 using std::chrono::nanoseconds;
@@ -319,9 +393,10 @@ const std::vector<LineCase> LineCases{
 };
 
 TEST(RunFileLine, TabSeparatedWithThreeDecimals) {
-    for (const auto& [measurement, expected] : LineCases) {
+    for (const auto& [row, expected] : LineCases) {
         SCOPED_TRACE(expected);
-        EXPECT_EQ(RunFileLine(measurement), expected);
+        EXPECT_EQ(RunFileLine(MeasuredRow(row), SampleHeader().Anchor, true),
+                  WithSampleMoments(expected));
     }
 }
 
@@ -353,14 +428,166 @@ private:
 };
 
 TEST_F(CommaLocale, StillWritesPoints) {
-    for (const auto& [measurement, expected] : LineCases) {
+    for (const auto& [row, expected] : LineCases) {
         SCOPED_TRACE(expected);
-        EXPECT_EQ(RunFileLine(measurement), expected);
+        EXPECT_EQ(RunFileLine(MeasuredRow(row), SampleHeader().Anchor, true),
+                  WithSampleMoments(expected));
     }
     RunFileHeader header = SampleHeader();
-    header.DelayForStimulusShowupEnd = 1000000;
+    header.Settings.DelayForStimulusShowupEnd = 1000000;
     EXPECT_NE(RunFileHeaderText(header).find("# delay_for_stimulus_showup_end\t1000000\n"),
               std::string::npos);
+}
+
+struct StatusCase {
+    const char* name;
+    TrialStatus status;
+    bool preciseTiming;
+    TrialMoments moments;
+    const char* expected;
+};
+
+// A row that is not a measurement gives no times of the table, no early-release count and no
+// frame before an onset; it gives the moments it reached.
+TEST(RunFileLine, EveryStatusWithTheMomentsItReached) {
+    const std::vector<StatusCase> cases{
+        {"EarlyRelease",
+         TrialStatus::EarlyRelease,
+         true,
+         {seconds(11), std::nullopt, seconds(11) + milliseconds(300), std::nullopt,
+          InputDevice::VirtualButton, std::nullopt},
+         "4\tNA\tNA\t2200\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tinput_thread\tNA\tearly_release\t1000\t"
+         "3000\tprecise\t2026-12-16T07:15:04.042Z\t11000000000\tNA\t11300000000\tNA\tNA\t300.000\t"
+         "virtual_button\tNA\n"},
+        {"AbandonedAfterTheRelease",
+         TrialStatus::Abandoned,
+         true,
+         {seconds(11), seconds(13), seconds(13) + milliseconds(250), std::nullopt,
+          InputDevice::Mouse, std::nullopt},
+         "4\tNA\tNA\t2200\tNA\tpresented_frame\t77\t12999000\t-0.500\t0\t1\tinput_thread\tNA\t"
+         "abandoned\t1000\t3000\tprecise\t2026-12-16T07:15:04.042Z\t11000000000\t13000000000\t"
+         "13250000000\tNA\t2000.000\t2250.000\tmouse\tNA\n"},
+        {"AbandonedWhileHeldInClassicTiming",
+         TrialStatus::Abandoned,
+         false,
+         {seconds(9), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         "4\tNA\tNA\t2200\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tabandoned\t1000\t3000\tclassic\t"
+         "2026-12-16T07:15:02.042Z\t9000000000\tNA\tNA\tNA\tNA\tNA\tNA\tNA\n"},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedMeasurement trial;
+        trial.Number = 4;
+        trial.StimulusTimeMs = 1.0;
+        trial.SecondButtonTimeMs = 2.0;
+        trial.DelayMs = 2200;
+        trial.EarlyReleases = 3;
+        trial.Timing = {{.Onset = seconds(13),
+                         .Source = OnsetSource::PresentedFrame,
+                         .FrameCounter = 77,
+                         .FrameStamp = microseconds(12'999'000),
+                         .FrameMissed = false,
+                         .Copied = true},
+                        microseconds(-500),
+                        InputThread,
+                        Fused};
+        trial.Status = c.status;
+        trial.DelayRangeStartMs = 1000;
+        trial.DelayRangeEndMs = 3000;
+        trial.Moments = c.moments;
+        EXPECT_EQ(RunFileLine(trial, SampleHeader().Anchor, c.preciseTiming), c.expected);
+    }
+}
+
+TEST(RunFileHeaderText, ScreenInDevicePixelsAndMillimetres) {
+    RunFileHeader header = SampleHeader();
+    header.SessionLabel = "S2\tafternoon";
+    header.Note = "new\nglasses";
+    header.Screen = {.Width = 1280,
+                     .Height = 1024,
+                     .WidthMm = 338.7,
+                     .HeightMm = 270.9,
+                     .DisplayScale = 1.0,
+                     .DevicePixelRatio = 2.0,
+                     .DiscDiameter = 100,
+                     .FixationPointDiameter = 8};
+    const std::string text = RunFileHeaderText(header);
+    EXPECT_NE(text.find("# session\tS2 afternoon\n# note\tnew glasses\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("# screen_px\t2560.000x2048.000\n# screen_mm\t338.700x270.900\n"
+                        "# display_scale\t1.000\n# device_pixel_ratio\t2.000\n"
+                        "# disc_diameter_px\t200.000\n# disc_diameter_mm\t26.461\n"
+                        "# fixation_point_diameter_px\t16.000\n"
+                        "# fixation_point_diameter_mm\t2.117\n"),
+              std::string::npos)
+        << text;
+    // Without the screen's millimetres no length has any.
+    header.Screen.WidthMm.reset();
+    EXPECT_NE(RunFileHeaderText(header).find("# disc_diameter_mm\tNA\n"), std::string::npos);
+}
+
+TEST(RunFileSettingLine, KeyValueAndTheTrialItTakesEffectFrom) {
+    EXPECT_EQ(RunFileSettingLine({"stimulus_color", "#00FF00"}, 7),
+              "# setting\tstimulus_color\t#00FF00\tfrom_trial\t7\n");
+}
+
+struct EndCase {
+    RunEndReason reason;
+    const char* expected;
+};
+
+TEST(RunFileEndLine, HowWhenAndTheCounts) {
+    const std::vector<EndCase> cases{
+        {RunEndReason::Complete,
+         "# end\tcomplete\tat\t2026-12-16T07:15:03.042Z\tmeasured\t30\t"
+         "early_releases\t2\tabandoned\t1\trefresh_rate_measured_hz\t60.100\n"},
+        {RunEndReason::NewMeasurement, "# end\tnew_measurement\tat"},
+        {RunEndReason::WindowClosed, "# end\twindow_closed\tat"},
+        {RunEndReason::TerminationSignal, "# end\tsignal\tat"},
+    };
+    for (const auto& [reason, expected] : cases) {
+        SCOPED_TRACE(expected);
+        const RunEnd end{reason, SampleHeader().Anchor.UtcSinceEpoch, 30, 2, 1, 60.1};
+        EXPECT_TRUE(RunFileEndLine(end).starts_with(expected)) << RunFileEndLine(end);
+    }
+}
+
+struct UtcCase {
+    std::chrono::nanoseconds sinceEpoch;
+    const char* expected;
+};
+
+TEST(UtcTimeText, MillisecondsCutNotRounded) {
+    using std::chrono::hours;
+    const std::vector<UtcCase> cases{
+        {nanoseconds(0), "1970-01-01T00:00:00.000Z"},
+        {nanoseconds(999'999), "1970-01-01T00:00:00.000Z"},
+        {milliseconds(1'001), "1970-01-01T00:00:01.001Z"},
+        {nanoseconds(-1), "1969-12-31T23:59:59.999Z"},
+        // 2028-02-29T23:59:59.999Z, a leap day
+        {milliseconds(1'835'481'599'999), "2028-02-29T23:59:59.999Z"},
+    };
+    for (const auto& [sinceEpoch, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(UtcTimeText(sinceEpoch), expected);
+    }
+}
+
+TEST(ChangedSettings, OnlyWhatDiffersInTheHeadersOrder) {
+    const RunSettings before = SampleHeader().Settings;
+    RunSettings now = before;
+    EXPECT_TRUE(ChangedSettings(before, now).empty());
+    now.PreciseTiming = true;
+    now.DelayForStimulusShowupEnd = 5000;
+    now.StimulusColor = 255;
+    const std::vector<SettingText> changed = ChangedSettings(before, now);
+    ASSERT_EQ(changed.size(), 3U);
+    EXPECT_EQ(changed[0].Key, "delay_for_stimulus_showup_end");
+    EXPECT_EQ(changed[0].Value, "5000");
+    EXPECT_EQ(changed[1].Key, "stimulus_color");
+    EXPECT_EQ(changed[1].Value, "#FF0000");
+    EXPECT_EQ(changed[2].Key, "precise_timing");
+    EXPECT_EQ(changed[2].Value, "1");
 }
 
 } // namespace

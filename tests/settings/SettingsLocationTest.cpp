@@ -42,13 +42,13 @@ TEST(SettingsLocation, FallsBackToTheFolderAboveTheProgramsFolder) {
 }
 
 TEST(SettingsLocation, RunsLieInTheDataFolder) {
-    EXPECT_EQ(RunsFolderFrom(QStringLiteral("/home/ann/.local/share")),
+    EXPECT_EQ(DataFolderFrom(QStringLiteral("/home/ann/.local/share"), QStringLiteral("runs")),
               Native("/home/ann/.local/share/Orvantis/Kelvora/runs"));
-    EXPECT_EQ(RunsFolderFrom(QStringLiteral("C:/Users/ann/AppData/Local/")),
-              Native("C:/Users/ann/AppData/Local/Orvantis/Kelvora/runs"));
+    EXPECT_EQ(DataFolderFrom(QStringLiteral("C:/Users/ann/AppData/Local/"), QStringLiteral("bids")),
+              Native("C:/Users/ann/AppData/Local/Orvantis/Kelvora/bids"));
     // Without a data folder there is no default: never a folder at the root or beside the
     // program.
-    EXPECT_EQ(RunsFolderFrom(QString()), QString());
+    EXPECT_EQ(DataFolderFrom(QString(), QStringLiteral("runs")), QString());
 }
 
 TEST(SettingsLocation, CreatesTheFolderChain) {

@@ -11,7 +11,7 @@ void ExpectSameSettings(const LoadedSettings& actual, const LoadedSettings& expe
     EXPECT_EQ(actual.Values.DelayForStimulusShowupEnd, expected.Values.DelayForStimulusShowupEnd);
     EXPECT_EQ(actual.Switches, expected.Switches);
     EXPECT_EQ(actual.StimulusColor, expected.StimulusColor);
-    EXPECT_EQ(actual.RunsFolder, expected.RunsFolder);
+    EXPECT_EQ(actual.Folders, expected.Folders);
 }
 
 } // namespace kelvora::test

@@ -40,7 +40,13 @@ struct SettingsRow {
     SettingsRow Runs(bool save, std::string folder) const {
         SettingsRow row = *this;
         row.Settings.Switches.SaveRuns = save;
-        row.Settings.RunsFolder = std::move(folder);
+        row.Settings.Folders.Runs = std::move(folder);
+        return row;
+    }
+    SettingsRow Bids(bool save, std::string folder) const {
+        SettingsRow row = *this;
+        row.Settings.Switches.SaveBids = save;
+        row.Settings.Folders.Bids = std::move(folder);
         return row;
     }
     SettingsRow Color(std::int32_t value) const {

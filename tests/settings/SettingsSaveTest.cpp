@@ -48,7 +48,7 @@ TEST_P(SettingsSave, WritesWhatDiffersAndKeepsTheRest) {
     };
 
     EXPECT_TRUE(SaveSettings(Path, settings.Values, settings.Switches, settings.StimulusColor,
-                             settings.RunsFolder, countWrites));
+                             settings.Folders, countWrites));
 
     EXPECT_EQ(test::ReadBytes(Path), row.After);
     EXPECT_EQ(writes, row.Writes);
@@ -82,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         SaveRow{"RunsFolderBackToTheDefault",
                 Kelvora("runs_folder=/x\r\nstimulus_color=clWhite\r\n"), Defaults,
                 Kelvora("runs_folder=\r\nstimulus_color=clWhite\r\n"), 1},
+        SaveRow{"BidsWrittenOnlyWhenChanged", FirstClose, Defaults.Bids(true, " /study 1"),
+                Kelvora("stimulus_color=16777215\r\nsave_bids=1\r\nbids_folder=\" /study 1\"\r\n"),
+                3},
+        SaveRow{"BidsFolderKeptAsWritten",
+                Kelvora("bids_folder=/study\r\nstimulus_color=clWhite\r\n"),
+                Defaults.Bids(false, "/study"),
+                Kelvora("bids_folder=/study\r\nstimulus_color=clWhite\r\n"), 0},
         SaveRow{"PreciseTimingOffWrittenAsZero", FirstClose, Defaults.PreciseTiming(false),
                 Kelvora("stimulus_color=16777215\r\nprecise_timing=0\r\n"), 2},
         SaveRow{"PreciseTimingOffWrittenAsZeroOverAOne",
@@ -142,7 +149,7 @@ protected:
 TEST_F(SettingsSaveTest, ReplacesOutOfRangeValuesInForce) {
     SettingsValues values{20000, -1, 1000001};
 
-    EXPECT_TRUE(SaveSettings(Path, values, {}, WhiteColor, ""));
+    EXPECT_TRUE(SaveSettings(Path, values, {}, WhiteColor, {}));
 
     EXPECT_EQ(values.NumberOfMeasurements, DefaultNumberOfMeasurements);
     EXPECT_EQ(values.DelayForStimulusShowupStart, DefaultDelayForStimulusShowupStart);
@@ -152,20 +159,26 @@ TEST_F(SettingsSaveTest, ReplacesOutOfRangeValuesInForce) {
 
 // A folder that reached the save with a line break in it must not plant a setting of its own.
 TEST_F(SettingsSaveTest, AFolderWithALineBreakIsNotWrittenAndSetsNothingElse) {
-    SettingsValues values;
+    const std::string broken = "x\nnumber_of_measurements=5";
+    for (const SettingsFolders& folders : {SettingsFolders{.Runs = broken, .Bids = ""},
+                                           SettingsFolders{.Runs = "", .Bids = broken}}) {
+        SCOPED_TRACE(folders.Runs.empty() ? "BIDS folder" : "runs folder");
+        fs::remove(Path);
+        SettingsValues values;
 
-    EXPECT_FALSE(SaveSettings(Path, values, {}, WhiteColor, "x\nnumber_of_measurements=5"));
+        EXPECT_FALSE(SaveSettings(Path, values, {}, WhiteColor, folders));
 
-    EXPECT_EQ(test::ReadBytes(Path), FirstClose);
-    EXPECT_EQ(LoadSettings(IniFile::Open(Path)).Values.NumberOfMeasurements,
-              DefaultNumberOfMeasurements);
+        EXPECT_EQ(test::ReadBytes(Path), FirstClose);
+        EXPECT_EQ(LoadSettings(IniFile::Open(Path)).Values.NumberOfMeasurements,
+                  DefaultNumberOfMeasurements);
+    }
 }
 
 TEST_F(SettingsSaveTest, CreatesTheMissingFolders) {
     const fs::path nested = Folder.Path() / "Orvantis" / "Kelvora" / "Kelvora.ini";
     SettingsValues values;
 
-    EXPECT_TRUE(SaveSettings(nested, values, {}, WhiteColor, ""));
+    EXPECT_TRUE(SaveSettings(nested, values, {}, WhiteColor, {}));
 
     EXPECT_EQ(test::ReadBytes(nested), FirstClose);
 }
@@ -175,7 +188,7 @@ TEST_F(SettingsSaveTest, EmptyPathWritesNothingAnywhere) {
     fs::current_path(Folder.Path());
     SettingsValues values{50, 1000, 10000};
 
-    EXPECT_FALSE(SaveSettings({}, values, {}, 255, ""));
+    EXPECT_FALSE(SaveSettings({}, values, {}, 255, {}));
 
     fs::current_path(previous);
     EXPECT_EQ(test::CountEntries(Folder.Path()), 0u);
@@ -207,7 +220,7 @@ TEST_P(SettingsSaveFailing, LosesNothingAndReportsFailure) {
     const auto before = Snapshot(Folder.Path());
     SettingsValues values{50, 2000, 3000};
 
-    EXPECT_FALSE(SaveSettings(path, values, {false, false, false, true}, 255, "", GetParam().Hook));
+    EXPECT_FALSE(SaveSettings(path, values, {false, false, false, true}, 255, {}, GetParam().Hook));
 
     EXPECT_EQ(Snapshot(Folder.Path()), before);
 }
@@ -264,7 +277,7 @@ TEST_F(SettingsSaveTest, KilledAtAnyStepOfAnyWriteLeavesAWholeFile) {
     const SettingsSwitches switches{false, true, true, false};
     const auto save = [&](const ReplaceStepHook& hook) {
         SettingsValues values{50, 2000, 3000};
-        SaveSettings(Path, values, switches, 255, "", hook);
+        SaveSettings(Path, values, switches, 255, {}, hook);
     };
     // The file after each completed write of an undisturbed save.
     test::WriteBytes(Path, old);

@@ -74,7 +74,7 @@ LoadedSettings Shown(const kelvora::MainWindow& form) {
                       Box(form, "AutoViewDataTableCheckBox")->isChecked(),
                       Box(form, "ShowVirtualMouseButtonsCheckBox")->isChecked(),
                       Box(form, "SaveRunsCheckBox")->isChecked()};
-    shown.RunsFolder = Find<QLineEdit>(form, "RunsFolderEdit")->text().toStdString();
+    shown.Folders.Runs = Find<QLineEdit>(form, "RunsFolderEdit")->text().toStdString();
     shown.StimulusColor = Find<SLHColorPicker>(form, "StimulurSLHColorPicker")->SelectedColor();
     return shown;
 }
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 bool SaveAsTheWindowCloses(const kelvora::MainWindow& form, const ReplaceStepHook& hook) {
     LoadedSettings inForce = Shown(form);
     return SaveSettings(ToFilesystemPath(form.IniFilePath()), inForce.Values, inForce.Switches,
-                        inForce.StimulusColor, inForce.RunsFolder, hook);
+                        inForce.StimulusColor, inForce.Folders, hook);
 }
 
 void EditLongerSession(kelvora::MainWindow& form) {

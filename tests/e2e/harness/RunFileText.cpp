@@ -31,7 +31,8 @@ std::optional<RunFileText> ParseRunFileText(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("# ")) {
             if (!file.titles.empty()) {
-                return std::nullopt;
+                file.notes.push_back(Fields(line.substr(2)));
+                continue;
             }
             const std::size_t tab = line.find('\t');
             if (tab != std::string::npos) {
@@ -47,9 +48,14 @@ std::optional<RunFileText> ParseRunFileText(const std::string& text) {
         if (fields.size() != file.titles.size()) {
             return std::nullopt;
         }
-        std::map<std::string, std::string>& row = file.rows.emplace_back();
+        std::map<std::string, std::string>& row = file.trials.emplace_back();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             row[file.titles[i]] = fields[i];
+        }
+        // A file of the first format has measurements only.
+        if (const auto status = row.find("status");
+            status == row.end() || status->second == "measured") {
+            file.rows.push_back(row);
         }
     }
     return file;

@@ -14,12 +14,17 @@ namespace kelvora::e2e {
 struct RunFileText {
     std::map<std::string, std::string> header;
     std::vector<std::string> titles;
-    // Each measurement's fields by their column titles.
+    // Each trial's fields by their column titles, in the file's order.
+    std::vector<std::map<std::string, std::string>> trials;
+    // The measured ones among them: the rows of the Data page's table.
     std::vector<std::map<std::string, std::string>> rows;
+    // The '#' lines among and after the rows (a setting's change, the run's end), split at the
+    // tabs, without the "# ".
+    std::vector<std::vector<std::string>> notes;
 };
 
-// Nothing when the text has another shape: a comment line after the titles, or a line with
-// another number of fields than the titles.
+// Nothing when the text has another shape: a line with another number of fields than the
+// titles.
 std::optional<RunFileText> ParseRunFileText(const std::string& text);
 
 // The one run file the program saved below its data folder (XDG_DATA_HOME); nothing while there is
