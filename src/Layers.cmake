@@ -19,6 +19,7 @@ set(KELVORA_ALLOWED_USES
     "platform: clock experiment settings table timing"
     "platform/check: clock experiment platform settings table timing timing/check"
     "results: clock experiment settings table timing timing/check"
+    "sensor: results table timing timing/check"
     "settings:"
     "table:"
     "timing:"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sensor/AudioRecording.h"
+#include "sensor/ChainCheckRule.h"
+#include "sensor/FrameClock.h"
+#include "sensor/LagSummary.h"
+#include "sensor/OnsetDetector.h"
+
+namespace kelvora {
+
+// Everything a check found, for its report and its plot.
+struct ChainAnalysis {
+    ChainCheckKind Kind = ChainCheckKind::Light;
+    AudioPath Path;
+    // None when the stamps place no frame.
+    std::optional<FrameClock> Clock;
+    OnsetThreshold Threshold;
+    std::int64_t ClippedSamples = 0;
+    double LargestDeviation = 0;
+    OnsetMatches Matches;
+    LagSummary Lags;
+};
+
+// The first quietFrames of the recording are the dark screen or the silence before the first
+// event; the onsets are looked for in the rest and matched with those the program recorded on
+// the monotonic clock.
+ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
+                           std::int64_t quietFrames,
+                           std::span<const std::chrono::nanoseconds> recorded);
+
+// How far a sensed onset may lie from the moment the audio path places it: the stamps' scatter
+// and one sample; a whole period more where the stamps are only the buffers' arrival.
+std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
+                                              const std::optional<FrameClock>& clock);
+
+} // namespace kelvora

@@ -1,0 +1,165 @@
+#include "sensor/ChainReport.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "table/TextForms.h"
+
+namespace kelvora {
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Hundredths of a millisecond are what a lag's figures carry; the point is the report's own,
+// not the desktop's.
+std::string Ms(double milliseconds) {
+    return TimeText(std::round(milliseconds * 100) / 100, ".") + " ms";
+}
+
+std::string Ms(nanoseconds value) {
+    return Ms(std::chrono::duration<double, std::milli>(value).count());
+}
+
+std::string Count(std::size_t count) {
+    return std::to_string(count);
+}
+
+// Up to this share of events missed is a sensor placed a little off or a click too soft.
+constexpr double TolerableMissedShare = 0.05;
+// A spread below a millisecond vanishes in any reaction time's own; beyond a few it does not.
+constexpr double SmallSpreadMs = 1;
+constexpr double LargeSpreadMs = 4;
+
+ReportLine FoundLine(const ChainAnalysis& analysis) {
+    const ChainCheckRule& rule = RuleOf(analysis.Kind);
+    const LagSummary& lags = analysis.Lags;
+    const std::size_t events = lags.Found + lags.Missed;
+    ReportLine line{std::string(rule.Onsets) + " found",
+                    Count(lags.Found) + " of " + Count(events) + ", " + Count(lags.Missed) +
+                        " missed, " + Count(lags.Unexpected) + " unexpected",
+                    Verdict::Good, "every event was found"};
+    if (events == 0) {
+        line.Judgement = Verdict::NotMeasured;
+        line.Meaning = "the program recorded no events";
+    } else if (lags.Found == 0) {
+        line.Judgement = Verdict::Poor;
+        line.Meaning = "the " + std::string(rule.Sensor) +
+                       " found nothing: check that it is plugged into the input the check "
+                       "records, placed as the README shows, and that the input's gain is up "
+                       "(largest swing " +
+                       TimeText(std::round(analysis.LargestDeviation * 1000) / 10, ".") +
+                       " % of full scale)";
+    } else if (static_cast<double>(lags.Missed) >
+               TolerableMissedShare * static_cast<double>(events)) {
+        line.Judgement = Verdict::Poor;
+        line.Meaning = "too many events went unseen for the figures to stand for the run";
+    } else if (lags.Missed > 0 || lags.Unexpected > 0) {
+        line.Judgement = Verdict::Caution;
+        line.Meaning = "a few events were missed or seen twice; the figures stand for the rest";
+    }
+    return line;
+}
+
+std::string LagMeaning(ChainCheckKind kind, double median, double spread) {
+    if (kind == ChainCheckKind::Light) {
+        return "the disc reaches the eye " + Ms(median) +
+               " after the onset the run records: every reaction time reads that much long, "
+               "and its spread of " +
+               Ms(spread) + " adds to theirs";
+    }
+    return "a press reaches the program " + Ms(median) +
+           " after the button clicks: every reaction time reads that much long, and its "
+           "spread of " +
+           Ms(spread) + " adds to theirs";
+}
+
+ReportLine LagLine(const ChainAnalysis& analysis) {
+    const ChainCheckRule& rule = RuleOf(analysis.Kind);
+    const SeriesStatistics& figures = analysis.Lags.Milliseconds;
+    ReportLine line{analysis.Kind == ChainCheckKind::Light ? "lag from the recorded onset to light"
+                                                           : "lag from the click to the stamp",
+                    "", Verdict::NotMeasured, "no " + std::string(rule.Onsets) + " to measure"};
+    if (!figures.Median) {
+        return line;
+    }
+    const double spread = figures.StandardDeviation.value_or(0);
+    line.Value = "median " + Ms(*figures.Median) + ", SD " + Ms(spread) + ", p99 " +
+                 Ms(*analysis.Lags.P99Milliseconds) + ", min " + Ms(*figures.Minimum) + ", max " +
+                 Ms(*figures.Maximum);
+    line.Meaning = LagMeaning(analysis.Kind, *figures.Median, spread);
+    line.Judgement = spread <= SmallSpreadMs   ? Verdict::Good
+                     : spread <= LargeSpreadMs ? Verdict::Caution
+                                               : Verdict::Poor;
+    return line;
+}
+
+std::string TimingName(FrameTiming timing) {
+    switch (timing) {
+    case FrameTiming::HardwareStamps:
+        return "the card's hardware timestamps";
+    case FrameTiming::StreamTimes:
+        return "the sound server's stream times";
+    case FrameTiming::ArrivalOnly:
+        return "no timestamps, only each buffer's arrival";
+    }
+    return {};
+}
+
+ReportLine ClockLine(const ChainAnalysis& analysis) {
+    const nanoseconds uncertainty = PlacementUncertainty(analysis.Path, analysis.Clock);
+    ReportLine line{
+        "audio frames on the monotonic clock", TimingName(analysis.Path.Timing), Verdict::Good,
+        "each onset is placed within " + Ms(uncertainty) + ", which the figures above carry"};
+    if (!analysis.Clock) {
+        line.Judgement = Verdict::Poor;
+        line.Meaning = "the audio system placed no frame in time: no lag can be measured";
+        return line;
+    }
+    if (analysis.Clock->DriftPpm) {
+        line.Value += ", the card's clock " +
+                      TimeText(std::round(*analysis.Clock->DriftPpm * 10) / 10, ".") +
+                      " ppm off, corrected";
+    }
+    if (analysis.Path.Timing == FrameTiming::ArrivalOnly) {
+        line.Judgement = Verdict::Caution;
+        line.Meaning += ": a whole period of the audio system, which gives no better";
+    }
+    return line;
+}
+
+ReportLine LatencyLine(const AudioPath& path) {
+    if (path.Latency) {
+        return {"input latency before the stamps", Ms(*path.Latency), Verdict::Good,
+                "taken off each onset, as the audio system reports it"};
+    }
+    return {"input latency before the stamps", "not reported by the audio system", Verdict::Caution,
+            "the converter's own delay (typically well under a millisecond on a card's input, "
+            "more through a USB headset) is in the lags and cannot be told apart"};
+}
+
+ReportLine ClippingLine(const ChainAnalysis& analysis) {
+    ReportLine line{"clipping",
+                    Count(static_cast<std::size_t>(analysis.ClippedSamples)) +
+                        " samples at full scale",
+                    Verdict::Good, "the onsets lie below full scale"};
+    if (analysis.Threshold.QuietClipped) {
+        line.Judgement = Verdict::Poor;
+        line.Meaning = "the input is at full scale already in the quiet: turn its gain down";
+    } else if (analysis.ClippedSamples > 0) {
+        line.Judgement = Verdict::Caution;
+        line.Meaning = "the input reached full scale after the onsets; turning the gain down "
+                       "keeps the rise in view";
+    }
+    return line;
+}
+
+} // namespace
+
+TimingReport AssessChain(const ChainAnalysis& analysis) {
+    return {{FoundLine(analysis), LagLine(analysis), ClockLine(analysis),
+             LatencyLine(analysis.Path), ClippingLine(analysis)}};
+}
+
+} // namespace kelvora
