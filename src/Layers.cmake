@@ -17,6 +17,7 @@ set(KELVORA_ALLOWED_USES
     "graphics:"
     "layout:"
     "platform: clock experiment settings table timing"
+    "platform/audio: results sensor table timing timing/check"
     "platform/check: clock experiment platform settings table timing timing/check"
     "results: clock experiment settings table timing timing/check"
     "sensor: results table timing timing/check"
