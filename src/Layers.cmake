@@ -10,7 +10,7 @@ set(KELVORA_EDGE platform app)
 # not name, on a row that names a folder no longer linked, and on a folder without a row.
 set(KELVORA_ALLOWED_USES
     "about:"
-    "app: about app/widgets clock experiment graphics layout platform platform/check results settings table timing timing/check"
+    "app: about app/widgets clock experiment graphics layout platform platform/audio platform/check results sensor settings table timing timing/check"
     "app/widgets: graphics layout results table"
     "clock:"
     "experiment: clock settings table timing"

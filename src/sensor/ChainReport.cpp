@@ -157,6 +157,10 @@ ReportLine ClippingLine(const ChainAnalysis& analysis) {
 
 } // namespace
 
+std::string RecordingFailedText(const std::string& why) {
+    return "The sound card's input could not be recorded: " + why + ". Esc closes the check.";
+}
+
 TimingReport AssessChain(const ChainAnalysis& analysis) {
     return {{FoundLine(analysis), LagLine(analysis), ClockLine(analysis),
              LatencyLine(analysis.Path), ClippingLine(analysis)}};

@@ -1,0 +1,81 @@
+#include "app/SensorReport.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "app/TimingReportDialog.h"
+#include "sensor/ChainAnalysis.h"
+#include "sensor/ChainReport.h"
+
+namespace kelvora {
+
+namespace {
+
+// Tall enough to tell a spread of a tenth of a millisecond from one of several.
+constexpr int PlotHeight = 240;
+
+QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    auto* lags = new QScatterSeries;
+    lags->setMarkerSize(7);
+    for (std::size_t i = 0; i < analysis.Matches.Lags.size(); ++i) {
+        if (const auto& lag = analysis.Matches.Lags[i]) {
+            lags->append(static_cast<double>(i + 1),
+                         std::chrono::duration<double, std::milli>(*lag).count());
+        }
+    }
+    chart->addSeries(lags);
+    auto* events = new QValueAxis;
+    events->setTitleText(QStringLiteral("event"));
+    events->setLabelFormat(QStringLiteral("%d"));
+    events->setRange(0, static_cast<double>(analysis.Matches.Lags.size() + 1));
+    auto* milliseconds = new QValueAxis;
+    milliseconds->setTitleText(QStringLiteral("lag (ms)"));
+    const SeriesStatistics& figures = analysis.Lags.Milliseconds;
+    if (figures.Minimum && figures.Maximum) {
+        // A flat series still gets a range a millisecond high.
+        const double margin = std::max(0.5, (*figures.Maximum - *figures.Minimum) * 0.1);
+        milliseconds->setRange(*figures.Minimum - margin, *figures.Maximum + margin);
+    }
+    chart->addAxis(events, Qt::AlignBottom);
+    chart->addAxis(milliseconds, Qt::AlignLeft);
+    lags->attachAxis(events);
+    lags->attachAxis(milliseconds);
+    if (figures.Median) {
+        auto* median = new QLineSeries;
+        median->append(0, *figures.Median);
+        median->append(static_cast<double>(analysis.Matches.Lags.size() + 1), *figures.Median);
+        chart->addSeries(median);
+        median->attachAxis(events);
+        median->attachAxis(milliseconds);
+    }
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QStringLiteral("SensorLagPlot"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(PlotHeight);
+    return view;
+}
+
+} // namespace
+
+void OpenSensorReport(const ChainAnalysis& analysis, QWidget* owner) {
+    auto* dialog = new TimingReportDialog(AssessChain(analysis), owner);
+    const bool light = analysis.Kind == ChainCheckKind::Light;
+    dialog->setObjectName(light ? QStringLiteral("LightCheckReport")
+                                : QStringLiteral("MicrophoneCheckReport"));
+    dialog->setWindowTitle(light ? QStringLiteral("Light check")
+                                 : QStringLiteral("Microphone check"));
+    if (auto* layout = qobject_cast<QVBoxLayout*>(dialog->layout())) {
+        layout->insertWidget(1, LagPlot(analysis, dialog));
+        dialog->resize(dialog->width(), dialog->height() + PlotHeight);
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+} // namespace kelvora
