@@ -97,19 +97,21 @@ void SensorCheckWindow::StartEvents() {
     if (kind == ChainCheckKind::Light) {
         caption->hide();
         gaps = FlashGaps(PlanOf(kind), random);
-        FlashAfter({});
+        FlashNext();
     }
 }
 
-void SensorCheckWindow::FlashAfter(std::chrono::milliseconds gap) {
+void SensorCheckWindow::FlashNext() {
     if (gaps.empty()) {
         QTimer::singleShot(PlanOf(kind).Tail, Qt::PreciseTimer, this, &SensorCheckWindow::Finish);
         return;
     }
-    const std::chrono::milliseconds next = gaps.back();
+    const std::chrono::milliseconds wait = gaps.back();
     gaps.pop_back();
-    timing->Presenter().PresentStimulusAt(clock.Now() + gap);
-    QTimer::singleShot(gap + next, Qt::PreciseTimer, this, [this, next] { FlashAfter(next); });
+    QTimer::singleShot(wait, Qt::PreciseTimer, this, [this] {
+        timing->Presenter().PresentStimulusAt(clock.Now());
+        FlashNext();
+    });
 }
 
 void SensorCheckWindow::Stamp() {

@@ -42,7 +42,7 @@ protected:
 
 private:
     void StartEvents();
-    void FlashAfter(std::chrono::milliseconds gap);
+    void FlashNext();
     void Stamp();
     void Finish();
 
@@ -55,6 +55,7 @@ private:
     ImageControl* disc;
     QLabel* caption;
     std::mt19937 random;
+    // The waits before each flash still to come.
     std::vector<std::chrono::milliseconds> gaps;
     std::vector<std::chrono::nanoseconds> recorded;
     bool recording = false;

@@ -37,6 +37,9 @@ struct AudioRecording {
     AudioPath Path;
     std::vector<float> Samples;
     std::vector<FrameStamp> Stamps;
+    // Frames the audio system dropped on the way, filled in so that the later ones keep their
+    // places.
+    std::int64_t LostFrames = 0;
 };
 
 // The sound card's input, as the platform opens it.

@@ -12,6 +12,7 @@ ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
     ChainAnalysis analysis;
     analysis.Kind = kind;
     analysis.Path = recording.Path;
+    analysis.LostFrames = recording.LostFrames;
     analysis.Clock = FitFrameClock(recording.Stamps, recording.Path.SampleRate);
     const auto samples = std::span<const float>(recording.Samples);
     const auto quiet = samples.first(

@@ -18,6 +18,7 @@ namespace kelvora {
 struct ChainAnalysis {
     ChainCheckKind Kind = ChainCheckKind::Light;
     AudioPath Path;
+    std::int64_t LostFrames = 0;
     // None when the stamps place no frame.
     std::optional<FrameClock> Clock;
     OnsetThreshold Threshold;

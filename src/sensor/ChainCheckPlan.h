@@ -15,7 +15,7 @@ namespace kelvora {
 struct ChainCheckPlan {
     std::chrono::milliseconds Quiet{};
     int Events = 0;
-    // The light check's random moments: each flash this long after the previous one began.
+    // The light check's random moments: each flash this long after the one before.
     std::chrono::milliseconds ShortestGap{};
     std::chrono::milliseconds LongestGap{};
     std::chrono::milliseconds DiscShown{};

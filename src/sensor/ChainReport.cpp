@@ -126,6 +126,12 @@ ReportLine ClockLine(const ChainAnalysis& analysis) {
         line.Judgement = Verdict::Caution;
         line.Meaning += ": a whole period of the audio system, which gives no better";
     }
+    if (analysis.LostFrames > 0) {
+        line.Value +=
+            ", " + Count(static_cast<std::size_t>(analysis.LostFrames)) + " frames lost on the way";
+        line.Judgement = Verdict::Caution;
+        line.Meaning += "; an onset in the lost frames was missed, the others keep their times";
+    }
     return line;
 }
 

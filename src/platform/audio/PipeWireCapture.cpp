@@ -93,8 +93,9 @@ AudioRecording PipeWireCapture::Stop() {
     Close();
     const std::scoped_lock lock(mutex);
     AudioRecording taken = std::move(recording);
-    recording = {taken.Path, {}, {}};
+    recording = {taken.Path, {}, {}, 0};
     frames = 0;
+    firstTicks.reset();
     return taken;
 }
 
@@ -132,18 +133,35 @@ void PipeWireCapture::Process() {
         const auto* samples =
             static_cast<const float*>(data.data) + data.chunk->offset / sizeof(float);
         const std::uint32_t count = data.chunk->size / sizeof(float) / channels;
+        std::uint32_t skipped = 0;
         if (timed) {
+            // The graph's position puts each buffer in its place: a cycle the stream missed
+            // is filled with the last sample and counted, so that the frames after it keep
+            // their times.
+            if (!firstTicks) {
+                firstTicks = time.ticks;
+            }
+            const auto position = static_cast<std::int64_t>(time.ticks - *firstTicks);
+            if (position > frames && !recording.Samples.empty()) {
+                recording.LostFrames += position - frames;
+                recording.Samples.insert(recording.Samples.end(),
+                                         static_cast<std::size_t>(position - frames),
+                                         recording.Samples.back());
+                frames = position;
+            }
+            skipped =
+                static_cast<std::uint32_t>(std::clamp<std::int64_t>(frames - position, 0, count));
             // The delay counts in the graph's rate from the device to this stream.
             const double delay =
                 static_cast<double>(time.delay) * time.rate.num / time.rate.denom * 1e9;
             recording.Stamps.push_back(
-                {frames, std::chrono::nanoseconds(time.now - static_cast<std::int64_t>(delay))});
+                {position, std::chrono::nanoseconds(time.now - static_cast<std::int64_t>(delay))});
         }
         recording.Path.PeriodFrames = std::max<std::int64_t>(recording.Path.PeriodFrames, count);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = skipped; i < count; ++i) {
             recording.Samples.push_back(samples[static_cast<std::size_t>(i) * channels]);
         }
-        frames += count;
+        frames += count - skipped;
     }
     pw_stream_queue_buffer(stream, buffer);
 }

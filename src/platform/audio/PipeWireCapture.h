@@ -13,9 +13,9 @@ struct pw_stream;
 namespace kelvora {
 
 // One channel of PipeWire's default source, on the sound server's thread loop. Each buffer's
-// first frame is stamped with the graph's monotonic time less the delay PipeWire reports from
-// the device: the stream times. What PipeWire cannot say, the converter's own delay, is left
-// unknown.
+// first frame, at the graph's position, is stamped with the graph's monotonic time less the
+// delay PipeWire reports from the device: the stream times. What PipeWire cannot say, the
+// converter's own delay, is left unknown.
 class PipeWireCapture final : public AudioCapture {
 public:
     PipeWireCapture();
@@ -41,6 +41,8 @@ private:
     AudioRecording recording;
     std::uint32_t channels = 1;
     std::int64_t frames = 0;
+    // The graph's position at the first buffer: frame 0.
+    std::optional<std::uint64_t> firstTicks;
 };
 
 } // namespace kelvora
