@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -64,7 +65,11 @@ QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
 } // namespace
 
 void OpenSensorReport(const ChainAnalysis& analysis, QWidget* owner) {
-    auto* dialog = new TimingReportDialog(AssessChain(analysis), owner);
+    const TimingReport report = AssessChain(analysis);
+    auto* dialog = new TimingReportDialog(report, owner);
+    if (auto* summary = dialog->findChild<QLabel*>(QStringLiteral("TimingSummaryLabel"))) {
+        summary->setText(QString::fromStdString(ChainSummaryLine(analysis.Kind, report)));
+    }
     const bool light = analysis.Kind == ChainCheckKind::Light;
     dialog->setObjectName(light ? QStringLiteral("LightCheckReport")
                                 : QStringLiteral("MicrophoneCheckReport"));

@@ -41,7 +41,7 @@ std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
         return {};
     }
     double frames = 1;
-    if (path.Timing == FrameTiming::ArrivalOnly) {
+    if (path.Timing != FrameTiming::HardwareStamps) {
         frames += static_cast<double>(path.PeriodFrames);
     }
     const std::chrono::nanoseconds scatter = clock ? clock->Scatter : std::chrono::nanoseconds{};

@@ -36,7 +36,9 @@ ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
                            std::span<const std::chrono::nanoseconds> recorded);
 
 // How far a sensed onset may lie from the moment the audio path places it: the stamps' scatter
-// and one sample; a whole period more where the stamps are only the buffers' arrival.
+// and one sample, and a whole period more unless the card stamps its own position: a buffer's
+// arrival says no better, and a sound server's stream times leave out a cycle that a loopback or
+// a filter on the way holds the frames (PipeWire 0.3 does, as the end-to-end set-up shows).
 std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
                                               const std::optional<FrameClock>& clock);
 

@@ -125,6 +125,9 @@ ReportLine ClockLine(const ChainAnalysis& analysis) {
     if (analysis.Path.Timing == FrameTiming::ArrivalOnly) {
         line.Judgement = Verdict::Caution;
         line.Meaning += ": a whole period of the audio system, which gives no better";
+    } else if (analysis.Path.Timing == FrameTiming::StreamTimes) {
+        line.Meaning += ": a cycle of the sound server, which a loopback or filter on the way "
+                        "may hold the frames without saying so";
     }
     if (analysis.LostFrames > 0) {
         line.Value +=
@@ -165,6 +168,19 @@ ReportLine ClippingLine(const ChainAnalysis& analysis) {
 
 std::string RecordingFailedText(const std::string& why) {
     return "The sound card's input could not be recorded: " + why + ". Esc closes the check.";
+}
+
+std::string ChainSummaryLine(ChainCheckKind kind, const TimingReport& report) {
+    const std::string_view sensor = RuleOf(kind).Sensor;
+    std::string line =
+        "Check with the " + std::string(sensor) + ": " + VerdictText(OverallVerdict(report));
+    std::string weak;
+    for (const ReportLine& reportLine : report.Lines) {
+        if (reportLine.Judgement == Verdict::Caution || reportLine.Judgement == Verdict::Poor) {
+            weak += (weak.empty() ? "" : ", ") + reportLine.Quantity;
+        }
+    }
+    return weak.empty() ? line : line + "; " + weak;
 }
 
 TimingReport AssessChain(const ChainAnalysis& analysis) {

@@ -11,6 +11,9 @@ namespace kelvora {
 // what it means for the run's times, with what the audio path could not tell said as such.
 TimingReport AssessChain(const ChainAnalysis& analysis);
 
+// The report's first line: the check, its overall verdict and the quantities that pull it down.
+std::string ChainSummaryLine(ChainCheckKind kind, const TimingReport& report);
+
 // What the check window says when the sound card's input cannot be opened.
 std::string RecordingFailedText(const std::string& why);
 

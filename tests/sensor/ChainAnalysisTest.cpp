@@ -50,7 +50,7 @@ TEST(AnalyseChain, RecoversTheKnownLagOfEveryFlash) {
             const nanoseconds error = *analysis.Matches.Lags[i] - truth;
             ASSERT_LE(std::abs(error.count()), uncertainty.count()) << "flash " << i;
         }
-        if (c.setUp.Timing != FrameTiming::ArrivalOnly) {
+        if (c.setUp.Timing == FrameTiming::HardwareStamps) {
             // The target of the benchmark, here without the screen: well inside half a millisecond.
             EXPECT_LE(uncertainty, microseconds(100));
         }

@@ -78,6 +78,19 @@ TEST(AssessChain, WhatTheAudioPathCannotTellIsSaid) {
     }
 }
 
+TEST(AssessChain, LostFramesAreCounted) {
+    ChainAnalysis analysis = SimulatedAnalysis({.Flashes = 10});
+    EXPECT_EQ(LineAbout(AssessChain(analysis), "audio frames on the monotonic clock").Judgement,
+              Verdict::Good);
+    analysis.LostFrames = 256;
+    const TimingReport report = AssessChain(analysis);
+    const ReportLine& clock = LineAbout(report, "audio frames on the monotonic clock");
+    EXPECT_EQ(clock.Judgement, Verdict::Caution);
+    EXPECT_NE(clock.Value.find("256 frames lost on the way"), std::string::npos) << clock.Value;
+    EXPECT_EQ(ChainSummaryLine(ChainCheckKind::Light, report),
+              "Check with the light sensor: caution; audio frames on the monotonic clock");
+}
+
 TEST(AssessChain, NoStampsMeansNoLag) {
     test::SimulatedCheck check = test::SimulateLightCheck({.Flashes = 5});
     check.Recording.Stamps.clear();
