@@ -1,10 +1,13 @@
 #include "app/SensorReport.h"
 
+#include <algorithm>
+
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -16,8 +19,12 @@ namespace kelvora {
 
 namespace {
 
-// Tall enough to tell a spread of a tenth of a millisecond from one of several.
+// Tall enough to tell a spread of a tenth of a millisecond from one of several; the report's
+// table keeps the larger share of a small or scaled-up screen.
 constexpr int PlotHeight = 240;
+constexpr int SmallestPlotHeight = 140;
+constexpr int PlotStretch = 1;
+constexpr int TableStretch = 2;
 
 QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
     auto* chart = new QChart;
@@ -58,7 +65,7 @@ QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QStringLiteral("SensorLagPlot"));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(PlotHeight);
+    view->setMinimumHeight(SmallestPlotHeight);
     return view;
 }
 
@@ -75,9 +82,14 @@ void OpenSensorReport(const ChainAnalysis& analysis, QWidget* owner) {
                                 : QStringLiteral("MicrophoneCheckReport"));
     dialog->setWindowTitle(light ? QStringLiteral("Light check")
                                  : QStringLiteral("Microphone check"));
-    if (auto* layout = qobject_cast<QVBoxLayout*>(dialog->layout())) {
-        layout->insertWidget(1, LagPlot(analysis, dialog));
-        dialog->resize(dialog->width(), dialog->height() + PlotHeight);
+    // Without a lag there is nothing to plot: the table says why.
+    auto* layout = qobject_cast<QVBoxLayout*>(dialog->layout());
+    if (layout != nullptr && analysis.Lags.Found > 0) {
+        layout->insertWidget(1, LagPlot(analysis, dialog), PlotStretch);
+        layout->setStretch(2, TableStretch);
+        const int room =
+            (owner != nullptr ? owner : dialog)->screen()->availableGeometry().height();
+        dialog->resize(dialog->width(), std::min(dialog->height() + PlotHeight, room * 9 / 10));
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

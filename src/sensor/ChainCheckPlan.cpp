@@ -1,5 +1,7 @@
 #include "sensor/ChainCheckPlan.h"
 
+#include <algorithm>
+
 namespace kelvora {
 
 namespace {
@@ -36,6 +38,7 @@ std::vector<std::chrono::milliseconds> FlashGaps(const ChainCheckPlan& plan, std
     std::uniform_int_distribution<milliseconds::rep> gap(plan.ShortestGap.count(),
                                                          plan.LongestGap.count());
     std::vector<milliseconds> gaps;
+    gaps.reserve(static_cast<std::size_t>(std::max(plan.Events, 0)));
     for (int i = 0; i < plan.Events; ++i) {
         gaps.emplace_back(gap(random));
     }

@@ -64,10 +64,10 @@ double LevelAt(const std::deque<Sound>& sounds, nanoseconds t) {
     for (const Sound& sound : sounds) {
         if (t >= sound.Start && t < sound.End) {
             const double since = std::chrono::duration<double>(t - sound.Start).count() * Rate;
-            level += sound.Click ? Amplitude *
-                                       std::sin(2 * std::numbers::pi * since / ClickCycleFrames) *
-                                       std::exp(-since / ClickDecayFrames)
-                                 : Amplitude * std::min(1.0, since / RiseFrames);
+            level += sound.Click
+                         ? Amplitude * std::sin(2 * std::numbers::pi * since / ClickCycleFrames) *
+                               std::exp(-since / ClickDecayFrames)
+                         : Amplitude * std::min(1.0, since / RiseFrames);
         }
     }
     return level;
@@ -86,10 +86,9 @@ void OnProcess(void* data) {
     const std::uint32_t capacity = out.maxsize / sizeof(float);
     const auto frames = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(capacity, buffer->requested > 0 ? buffer->requested : 256));
-    const double delay =
-        time.rate.denom != 0
-            ? static_cast<double>(time.delay) * time.rate.num / time.rate.denom * 1e9
-            : 0;
+    const double delay = time.rate.denom != 0 ? static_cast<double>(time.delay) * time.rate.num /
+                                                    time.rate.denom * 1e9
+                                              : 0;
     const nanoseconds first(time.now + static_cast<std::int64_t>(delay));
     {
         const std::scoped_lock lock(simulator.mutex);
@@ -218,10 +217,10 @@ int main(int argc, char** argv) {
     format.channels = 1;
     std::array<const spa_pod*, 1> parameters{
         spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
-    pw_stream_connect(simulator.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                      static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT |
-                                                   PW_STREAM_FLAG_MAP_BUFFERS),
-                      parameters.data(), parameters.size());
+    pw_stream_connect(
+        simulator.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+        parameters.data(), parameters.size());
     pw_thread_loop_start(simulator.loop);
     std::puts("ready");
     std::fflush(stdout);
