@@ -116,8 +116,8 @@ const std::vector<PageRow> PageRows{
       "PreciseTimingCheckBox", "SaveRunsCheckBox", "RunsFolderEdit", "RunsFolderButton"}},
     {"TabItemAbout",
      "About",
-     {"AboutMemo", "CheckTimingButton"},
-     {"AboutMemo", "CheckTimingButton"}},
+     {"AboutMemo", "CheckTimingButton", "SensorCheckButton"},
+     {"AboutMemo", "CheckTimingButton", "SensorCheckButton"}},
 };
 
 std::vector<QString> Names(const std::vector<const char*>& names) {
