@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -22,13 +23,17 @@ namespace {
 // Tall enough to tell a spread of a tenth of a millisecond from one of several; the report's
 // table keeps the larger share of a small or scaled-up screen.
 constexpr int PlotHeight = 240;
-constexpr int SmallestPlotHeight = 140;
+constexpr int SmallestPlotHeight = 160;
 constexpr int PlotStretch = 1;
 constexpr int TableStretch = 2;
 
 QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
     auto* chart = new QChart;
     chart->legend()->hide();
+    // The plot area keeps what a scaled-up screen leaves, so that no axis label is cut short.
+    chart->setMargins({});
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     auto* lags = new QScatterSeries;
     lags->setMarkerSize(7);
     for (std::size_t i = 0; i < analysis.Matches.Lags.size(); ++i) {
@@ -39,7 +44,6 @@ QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
     }
     chart->addSeries(lags);
     auto* events = new QValueAxis;
-    events->setTitleText(QStringLiteral("event"));
     events->setLabelFormat(QStringLiteral("%d"));
     events->setRange(0, static_cast<double>(analysis.Matches.Lags.size() + 1));
     auto* milliseconds = new QValueAxis;
