@@ -17,7 +17,10 @@ ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
     const auto samples = std::span<const float>(recording.Samples);
     const auto quiet = samples.first(
         static_cast<std::size_t>(std::clamp<std::int64_t>(quietFrames, 0, std::ssize(samples))));
-    analysis.Threshold = ThresholdFromQuiet(quiet, rule.Detection);
+    const auto settledFrames = static_cast<std::size_t>(
+        std::chrono::duration<double>(ThresholdQuiet).count() * recording.Path.SampleRate);
+    analysis.Threshold =
+        ThresholdFromQuiet(quiet.last(std::min(settledFrames, quiet.size())), rule.Detection);
     OnsetDetector detector(analysis.Threshold, rule.Detection, recording.Path.SampleRate);
     detector.Feed(samples.subspan(quiet.size()));
     analysis.ClippedSamples = detector.ClippedSamples();

@@ -30,7 +30,10 @@ struct ChainAnalysis {
 
 // The first quietFrames of the recording are the dark screen or the silence before the first
 // event; the onsets are looked for in the rest and matched with those the program recorded on
-// the monotonic clock.
+// the monotonic clock. The threshold comes from the quiet's last ThresholdQuiet only: a sensor
+// that saw the white page before the check covered it takes a moment to settle in the dark.
+inline constexpr std::chrono::milliseconds ThresholdQuiet{500};
+
 ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
                            std::int64_t quietFrames,
                            std::span<const std::chrono::nanoseconds> recorded);

@@ -9,7 +9,7 @@ namespace {
 using std::chrono::milliseconds;
 
 // Forty flashes take about a minute; the gaps stay longer than the light rule's lag window.
-const ChainCheckPlan LightPlan{milliseconds(1500),
+const ChainCheckPlan LightPlan{milliseconds(2000),
                                40,
                                milliseconds(900),
                                milliseconds(1800),
@@ -19,7 +19,7 @@ const ChainCheckPlan LightPlan{milliseconds(1500),
                                "40 times; the report follows."};
 
 // Each click is two events, the press and the release.
-const ChainCheckPlan ClickPlan{milliseconds(1500),
+const ChainCheckPlan ClickPlan{milliseconds(2000),
                                40,
                                {},
                                {},

@@ -30,6 +30,8 @@ struct SimulatedSetUp {
     std::chrono::nanoseconds StampDelay{};
     std::chrono::nanoseconds Latency{};
     bool LatencyKnown = true;
+    // The sensor saw the white page until just after the recording began.
+    bool LitBeforeTheCheck = false;
     LightShape Shape{.Amplitude = 0.5, .RiseFrames = 24, .HoldFrames = 9600, .NoiseSd = 0.001};
     unsigned Seed = 11;
 };
@@ -56,7 +58,11 @@ inline SimulatedCheck SimulateLightCheck(const SimulatedSetUp& setUp) {
         starts.push_back(frameOf(light));
     }
     const auto frames = static_cast<std::int64_t>(frameOf(light)) + 48000;
-    check.Recording.Samples = LightRecording(frames, starts, setUp.Shape, setUp.Seed);
+    std::vector<double> shown = starts;
+    if (setUp.LitBeforeTheCheck) {
+        shown.push_back(2400 - setUp.Shape.HoldFrames - 2 * setUp.Shape.RiseFrames);
+    }
+    check.Recording.Samples = LightRecording(frames, shown, setUp.Shape, setUp.Seed);
     const OnsetRule& rule = RuleOf(ChainCheckKind::Light).Detection;
     const double level = std::max(rule.MinimumLevel, rule.NoiseMultiple * setUp.Shape.NoiseSd);
     for (const double s : starts) {
