@@ -133,7 +133,7 @@ ReportLine ClockLine(const ChainAnalysis& analysis) {
         line.Value +=
             ", " + Count(static_cast<std::size_t>(analysis.LostFrames)) + " frames lost on the way";
         line.Judgement = Verdict::Caution;
-        line.Meaning += "; an onset in the lost frames was missed, the others keep their times";
+        line.Meaning += "; an onset among them would be missed, the others keep their times";
     }
     return line;
 }
