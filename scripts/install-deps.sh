@@ -8,7 +8,7 @@ build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 libxcb-randr0-dev libxcb-xinput-dev libwayland-dev wayland-protocols
                 qt6-base-private-dev libpipewire-0.3-dev)
 test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xauth openbox xdotool
-               xclip libx11-dev libxtst-dev x11-utils imagemagick optipng desktop-file-utils
+               xclip libx11-dev libxtst-dev x11-utils x11-apps imagemagick optipng desktop-file-utils
                appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy weston sway xwayland grim
                x11-xserver-utils qt6-wayland mutter libglib2.0-dev pipewire-bin wireplumber
                gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base

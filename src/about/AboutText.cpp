@@ -24,12 +24,16 @@ std::string ZeroPadded(int value, std::size_t minDigits) {
 
 } // namespace
 
+std::string BuildDateText(const AboutTextInput& input) {
+    return ZeroPadded(input.BuildYear, 4) + "/" + ZeroPadded(input.BuildMonth, 2) + "/" +
+           ZeroPadded(input.BuildDay, 2);
+}
+
+std::string BuildTimeText(const AboutTextInput& input) {
+    return ZeroPadded(input.BuildHour, 2) + ":" + ZeroPadded(input.BuildMinute, 2);
+}
+
 std::vector<std::string> ComposeAboutLines(const AboutTextInput& input) {
-    const std::string buildDate = ZeroPadded(input.BuildYear, 4) + "/" +
-                                  ZeroPadded(input.BuildMonth, 2) + "/" +
-                                  ZeroPadded(input.BuildDay, 2);
-    const std::string buildTime =
-        ZeroPadded(input.BuildHour, 2) + ":" + ZeroPadded(input.BuildMinute, 2);
     return {
         "Kelvora v. " + input.ProductVersion,
         "",
@@ -42,8 +46,8 @@ std::vector<std::string> ComposeAboutLines(const AboutTextInput& input) {
         "\"Kelvora\" is free open-source cross-platform software made by Orvantis",
         input.MakerWebAddress,
         "",
-        "Kelvora compiled for " + input.BuildTargetText + ", compilation date: " + buildDate +
-            ", time: " + buildTime,
+        "Kelvora compiled for " + input.BuildTargetText +
+            ", compilation date: " + BuildDateText(input) + ", time: " + BuildTimeText(input),
         "",
         "Please check out official \"Lumidra\" site which is available at the address:",
         input.OtherProductWebAddress,

@@ -19,6 +19,10 @@ struct AboutTextInput {
     std::string IniFilePath;
 };
 
+// The build's date ("2025/11/14") and time ("01:48") as the About text gives them.
+std::string BuildDateText(const AboutTextInput& input);
+std::string BuildTimeText(const AboutTextInput& input);
+
 // The 18 lines of the About page, in order.
 std::vector<std::string> ComposeAboutLines(const AboutTextInput& input);
 

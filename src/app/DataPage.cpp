@@ -1,13 +1,16 @@
 #include "app/DataPage.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/OneLineValidator.h"
 #include "app/Utf8Text.h"
 #include "app/Prompts.h"
 #include "app/RunSession.h"
@@ -39,6 +42,7 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
                                        ui.RunsSavingStatusLabel, ui.RunSummaryPanel}),
             &TextFittedPage::Fitted, this, &DataPage::LayOut);
     ui.DataStringGrid->setModel(&session.TableModel());
+    ui.DataStringGrid->installEventFilter(this);
     for (int column = 0; column < ResultsTable::ColumnCount; ++column) {
         ui.DataStringGrid->setColumnWidth(column, ResultsTable::ColumnWidths[column]);
     }
@@ -55,8 +59,10 @@ DataPage::DataPage(RunSession& runSession, Prompts& windowPrompts, QWidget* pare
             &DataPage::CopyDataToClipboard);
     connect(ui.CopySummaryButton, &QPushButton::clicked, this, &DataPage::CopySummary);
     connect(ui.OpenRunsFolderButton, &QPushButton::clicked, this, &DataPage::OpenRunsFolder);
+    // The label goes into a line of each run file's header.
+    ui.ParticipantEdit->setValidator(new OneLineValidator(ui.ParticipantEdit));
     connect(ui.ParticipantEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { session.FileChoices().Participant = text; });
+            [this](const QString& text) { session.Settings().SetParticipant(text); });
     connect(&session, &RunSession::RunChanged, this, &DataPage::RunChanged);
     connect(&session, &RunSession::RunsSavingFailed, this, &DataPage::ShowRunsSavingFailure);
     connect(&session, &RunSession::RunFileEnded, this, &DataPage::HideRunsSavingStatus);
@@ -81,6 +87,32 @@ void DataPage::CopyDataToClipboard() {
     ShowCopyStatus(table.FilledRowCount(measurementNumber));
 }
 
+// The grid's own copy takes the current cell alone.
+bool DataPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui.DataStringGrid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopySelectedCells();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataPage::CopySelectedCells() {
+    std::vector<TableCell> chosen;
+    for (const QModelIndex& index : ui.DataStringGrid->selectionModel()->selectedIndexes()) {
+        chosen.push_back({index.column(), session.TableModel().TableRow(index.row())});
+    }
+    const std::int32_t measurementNumber = session.Engine().MeasurementNumber();
+    const ResultsTable& table = session.TableModel().Table();
+    const std::string text = table.BuildCellsText(measurementNumber, chosen);
+    // The whole table chosen is the same copy as the button's.
+    if (text == table.BuildDataTableText(measurementNumber)) {
+        CopyDataToClipboard();
+        return;
+    }
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
+}
+
 void DataPage::ShowCopyStatus(std::int32_t copiedRows) {
     ui.CopyStatusLabel->setText(FromUtf8(CopiedRowsSentence(copiedRows)));
     ui.CopyStatusLabel->show();
@@ -95,7 +127,7 @@ void DataPage::CopySummary() {
 }
 
 void DataPage::OpenRunsFolder() {
-    const QString folder = session.FileChoices().Folder;
+    const QString folder = session.Settings().RunsFolder();
     // A file manager cannot open a folder that is not there yet.
     QDir().mkpath(folder);
     prompts.OpenFolder(folder);

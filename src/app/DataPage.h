@@ -30,10 +30,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Ui::DataPage ui;
     void CopyDataToClipboard();
+    void CopySelectedCells();
     void CopySummary();
     void OpenRunsFolder();
     void ShowCopyStatus(std::int32_t copiedRows);

@@ -74,6 +74,8 @@ ExperimentScreen::ExperimentScreen(RunSession& runSession, const Clock& timeSour
             [this](const QString& caption) { instructionsCaption->SetText(caption); });
     connect(&session, &RunSession::RepaintRequested, this, &ExperimentScreen::RepaintInstructions);
     connect(&session, &RunSession::CircleVisibilityChanged, ui.CircleImage, &QWidget::setVisible);
+    connect(&session.Settings(), &SettingsInForce::Changed, this,
+            &ExperimentScreen::SettingChanged);
 }
 
 ExperimentScreen::~ExperimentScreen() = default;
@@ -96,21 +98,36 @@ bool ExperimentScreen::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+// The panel fills the page.
+void ExperimentScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    instructionsCaption->SetMaximumWidth(InstructionsWidth(width(), ui.InstructionsLabel->x()));
+}
+
 void ExperimentScreen::ShowStartCaption() {
     instructionsCaption->SetText(FromUtf8(StartCaption));
 }
 
-void ExperimentScreen::ShowInstructions(bool shown) {
-    ui.InstructionsLabel->setVisible(shown);
-}
-
-void ExperimentScreen::ShowFixationPoint(bool shown) {
-    ui.FixationPointImage->setVisible(shown);
-}
-
-void ExperimentScreen::ShowVirtualButtons(bool shown) {
-    ui.RightButtonRoundImage->setVisible(shown);
-    ui.LeftButtonRoundImage->setVisible(shown);
+void ExperimentScreen::SettingChanged(SettingId setting) {
+    const SettingsInForce& settings = session.Settings();
+    const SettingsSwitches& switches = settings.Switches();
+    switch (setting) {
+    case SettingId::ShowInstructions:
+        ui.InstructionsLabel->setVisible(switches.ShowInstructions);
+        break;
+    case SettingId::ShowFixationPoint:
+        ui.FixationPointImage->setVisible(switches.ShowFixationPoint);
+        break;
+    case SettingId::ShowVirtualMouseButtons:
+        ui.RightButtonRoundImage->setVisible(switches.ShowVirtualMouseButtons);
+        ui.LeftButtonRoundImage->setVisible(switches.ShowVirtualMouseButtons);
+        break;
+    case SettingId::StimulusColor:
+        SetStimulusColor(settings.StimulusColor());
+        break;
+    default:
+        break;
+    }
 }
 
 void ExperimentScreen::SetStimulusColor(std::int32_t color) {

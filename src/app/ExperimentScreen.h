@@ -14,6 +14,7 @@
 #include "experiment/ResponseStamp.h"
 #include "experiment/VirtualButton.h"
 #include "graphics/StimulusImages.h"
+#include "settings/SettingId.h"
 #include "timing/PreciseTimingStatus.h"
 #include "ui_ExperimentScreen.h"
 
@@ -37,13 +38,6 @@ public:
     void ButtonUp(MouseButton button);
 
     void ShowStartCaption();
-    bool InstructionsShown() const { return !ui.InstructionsLabel->isHidden(); }
-    bool FixationPointShown() const { return !ui.FixationPointImage->isHidden(); }
-    void ShowInstructions(bool shown);
-    void ShowFixationPoint(bool shown);
-    void ShowVirtualButtons(bool shown);
-    // Draws the pictures on the first call, only the circle afterwards.
-    void SetStimulusColor(std::int32_t color);
     // The window closes: the pictures are released, and a virtual button shows no face.
     void ReleasePictures();
 
@@ -63,9 +57,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Ui::ExperimentScreen ui;
+    // Shows what the settings in force switch on the screen.
+    void SettingChanged(SettingId setting);
+    // Draws the pictures on the first call, only the circle afterwards.
+    void SetStimulusColor(std::int32_t color);
     void DrawPictures(std::int32_t color);
     void ShowVirtualButtonFace(ImageControl* image, const ButtonFace& face);
     StimulusSurface Surface();

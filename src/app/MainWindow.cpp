@@ -7,8 +7,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QWindowStateChangeEvent>
 
 #include "app/AboutPage.h"
+#include "app/AfterFirstPaint.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "app/DataPage.h"
 #include "app/ExperimentScreen.h"
@@ -17,22 +19,24 @@
 #include "app/Prompts.h"
 #include "app/RunSession.h"
 #include "app/TimingCheckProgress.h"
-#include "app/TimingReportDialog.h"
-#include "settings/SettingsLocation.h"
+#include "app/TimingReportContent.h"
+#include "app/Utf8Text.h"
+#include "settings/RunsFolderCheck.h"
 
 namespace kelvora {
 
-MainWindow::MainWindow(Prompts& windowPrompts, QWidget* parent)
-    : MainWindow(windowPrompts, steadyClock, parent) {}
+MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, QWidget* parent)
+    : MainWindow(windowPrompts, settingsFilePath, steadyClock, parent) {}
 
-MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* parent)
-    : QMainWindow(parent), prompts(windowPrompts), iniFilePath(LocateSettings().IniFilePath),
-      session(new RunSession(clock, this)) {
+MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, const Clock& clock,
+                       QWidget* parent)
+    : QMainWindow(parent), prompts(windowPrompts),
+      session(new RunSession(clock, settingsFilePath, this)) {
     ui.setupUi(this);
     screen = new ExperimentScreen(*session, clock);
     dataPage = new DataPage(*session, prompts);
-    optionsPage = new OptionsPage(*session, prompts, iniFilePath);
-    aboutPage = new AboutPage(iniFilePath);
+    optionsPage = new OptionsPage(session->Settings(), prompts);
+    aboutPage = new AboutPage(settingsFilePath);
     for (QWidget* page : {static_cast<QWidget*>(screen), static_cast<QWidget*>(dataPage),
                           static_cast<QWidget*>(optionsPage), static_cast<QWidget*>(aboutPage)}) {
         ui.PageControl1->addTab(page, page->windowTitle());
@@ -44,15 +48,11 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
 
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageChanged);
     connect(session, &RunSession::PageRequested, this, &MainWindow::ShowPage);
-    connect(optionsPage, &OptionsPage::InstructionsChosen, screen,
-            &ExperimentScreen::ShowInstructions);
-    connect(optionsPage, &OptionsPage::FixationPointChosen, screen,
-            &ExperimentScreen::ShowFixationPoint);
-    connect(optionsPage, &OptionsPage::VirtualButtonsChosen, screen,
-            &ExperimentScreen::ShowVirtualButtons);
-    connect(optionsPage, &OptionsPage::StimulusColorChosen, screen,
-            &ExperimentScreen::SetStimulusColor);
-    connect(optionsPage, &OptionsPage::PreciseTimingChosen, this, &MainWindow::ChoosePreciseTiming);
+    connect(&session->Settings(), &SettingsInForce::Changed, this, &MainWindow::SettingChanged);
+    connect(optionsPage, &OptionsPage::EditRefused, this, &MainWindow::KeepOptionsPageAfterRefusal);
+    connect(session, &RunSession::RunCannotBeSaved, this, [this](const QString& problem) {
+        prompts.ShowMessage(this, FromUtf8(RunStartUnsavedMessage(Utf8(problem))));
+    });
     connect(aboutPage, &AboutPage::CheckTimingClicked, this, &MainWindow::CheckTiming);
 
     auto* toggle = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -67,13 +67,14 @@ MainWindow::MainWindow(Prompts& windowPrompts, const Clock& clock, QWidget* pare
         return SystemTimingReaders(windowHandle(), screen->PlatformTimingParts());
     };
 
-    session->FileChoices().ReadDisplay = [this] {
-        return ReadDisplayFacts(windowHandle());
-    };
+    session->SetDisplayReader([this] { return ReadDisplayFacts(windowHandle()); });
 
-    optionsPage->LoadSettings();
     session->Begin();
     ReadDecimalSeparator();
+}
+
+const QString& MainWindow::IniFilePath() const {
+    return session->SettingsFilePath();
 }
 
 MainWindow::~MainWindow() {
@@ -88,6 +89,9 @@ void MainWindow::ShowCentredMaximised() {
     screen->ShowStartCaption();
     showMaximized();
     screen->WindowShown();
+    // The first run starts with the window; its message belongs over the window, once painted,
+    // and probing the folder need not delay that picture.
+    AfterFirstPaint(*this, [this] { session->TellIfRunCannotBeSaved(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -99,7 +103,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    optionsPage->SaveSettings();
+    session->SaveSettings();
     screen->ReleasePictures();
     event->accept();
 }
@@ -122,6 +126,11 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
     } else if (event->type() == QEvent::WindowStateChange) {
+        // Full screen is for the experiment, from whichever page it was asked.
+        if (isFullScreen() && !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(
+                                  Qt::WindowFullScreen)) {
+            ui.PageControl1->setCurrentWidget(screen);
+        }
         FitPageControlToWindowState();
         screen->SurfaceChanged();
     }
@@ -148,8 +157,7 @@ void MainWindow::PageChanged() {
     FitPageControlToWindowState();
     QWidget* page = ui.PageControl1->currentWidget();
     if (page == optionsPage) {
-        optionsPage->Shown(*ui.PageControl1, screen->InstructionsShown(),
-                           screen->FixationPointShown());
+        optionsPage->Shown(*ui.PageControl1);
     } else if (page == dataPage) {
         dataPage->Shown();
     }
@@ -174,10 +182,30 @@ void MainWindow::FitPageControlToWindowState() {
     ui.PageControl1->setDocumentMode(experimentOnly);
 }
 
+void MainWindow::SettingChanged(SettingId setting) {
+    if (setting == SettingId::PreciseTiming) {
+        ChoosePreciseTiming(session->Settings().Switches().PreciseTiming);
+    }
+}
+
 void MainWindow::ChoosePreciseTiming(bool on) {
     const PreciseTimingParts parts = screen->SetPreciseTiming(on);
-    session->FileChoices().TimingParts = parts;
+    session->SetTimingParts(parts);
     optionsPage->ShowPreciseTimingStatus(on, parts);
+}
+
+void MainWindow::KeepOptionsPageAfterRefusal() {
+    // The refusal may have come from the page switch itself, whose end is still to run: only
+    // once it is done can the Options page be shown again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (ui.PageControl1->currentWidget() != optionsPage) {
+                ui.PageControl1->setCurrentWidget(optionsPage);
+                optionsPage->FocusRefusedEdit();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::CheckTiming() {
@@ -192,9 +220,7 @@ void MainWindow::CheckTiming() {
         return;
     }
     session->SetLastTimingReport(AssessTiming(*measurements));
-    auto* dialog = new TimingReportDialog(*session->LastTimingReport(), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    OpenReport(TimingReportContent(*session->LastTimingReport()), this);
 }
 
 } // namespace kelvora

@@ -9,6 +9,7 @@
 #include "clock/Clock.h"
 #include "experiment/TrialView.h"
 #include "platform/check/TimingReaders.h"
+#include "settings/SettingId.h"
 #include "ui_MainWindow.h"
 
 class QShortcut;
@@ -28,9 +29,12 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Prompts& prompts, QWidget* parent = nullptr);
+    // The settings are read from the file at the path and written back to it on closing; an
+    // empty path keeps them in memory.
+    MainWindow(Prompts& prompts, const QString& settingsFilePath, QWidget* parent = nullptr);
     // Tests step the stopwatches and the random seed by hand through their own clock.
-    MainWindow(Prompts& prompts, const Clock& clock, QWidget* parent = nullptr);
+    MainWindow(Prompts& prompts, const QString& settingsFilePath, const Clock& clock,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Centred on the primary screen, then maximised.
@@ -38,7 +42,7 @@ public:
 
     RunSession& Session() { return *session; }
     const RunSession& Session() const { return *session; }
-    const QString& IniFilePath() const { return iniFilePath; }
+    const QString& IniFilePath() const;
 
     // Where the timing check gets its readings; tests replace them.
     std::function<std::vector<TimingReader>()> TimingCheckReaders;
@@ -60,12 +64,14 @@ private:
     // Whoever changed the window state, F11 or the window manager, the page follows it.
     void FitPageControlToWindowState();
     void ReadDecimalSeparator();
+    void SettingChanged(SettingId setting);
     void ChoosePreciseTiming(bool on);
+    // A refused edit keeps the Options page, whatever page its leaving was to open.
+    void KeepOptionsPageAfterRefusal();
     void CheckTiming();
 
     SteadyClock steadyClock;
     Prompts& prompts;
-    const QString iniFilePath;
     RunSession* session;
     ExperimentScreen* screen;
     DataPage* dataPage;

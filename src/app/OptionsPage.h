@@ -1,68 +1,48 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 #include <QString>
 #include <QWidget>
 
-#include "settings/OptionsRules.h"
-#include "settings/SettingsValues.h"
+#include "app/OptionsEditChecks.h"
+#include "settings/SettingId.h"
 #include "timing/PreciseTimingStatus.h"
 #include "ui_OptionsPage.h"
 
 namespace kelvora {
 
 class Prompts;
-class RunSession;
+class SettingsInForce;
 
-// The Options page and the settings file behind it: loads the file into the page and the
-// session, checks each numeric edit as it is left, and saves what is in force.
+// The Options page: shows the settings in force and sends its edits to them; the numeric edits
+// are checked as they are left.
 class OptionsPage final : public QWidget {
     Q_OBJECT
 
 public:
-    OptionsPage(RunSession& session, Prompts& prompts, QString iniFilePath,
-                QWidget* parent = nullptr);
+    OptionsPage(SettingsInForce& settings, Prompts& prompts, QWidget* parent = nullptr);
 
-    // Fills the page from the settings file, then announces every choice once.
-    void LoadSettings();
-    void SaveSettings();
-    // The page is shown in tabs: its check boxes and edits show what is in force.
-    void Shown(QWidget& tabs, bool instructionsShown, bool fixationPointShown);
+    // The page is shown in tabs: its edits show the numbers in force.
+    void Shown(QWidget& tabs);
     void ShowPreciseTimingStatus(bool on, const PreciseTimingParts& parts);
+    // After a refusal: the refused edit has the focus again, its whole text selected.
+    void FocusRefusedEdit();
 
 signals:
-    void InstructionsChosen(bool shown);
-    void FixationPointChosen(bool shown);
-    void VirtualButtonsChosen(bool shown);
-    void StimulusColorChosen(std::int32_t color);
-    void PreciseTimingChosen(bool on);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A numeric edit's value was refused, and its message has closed.
+    void EditRefused();
 
 private:
     Ui::OptionsPage ui;
-    QLineEdit* EditControl(OptionsEdit edit) const;
-    std::optional<OptionsEdit> EditOf(const QObject* watched) const;
-    bool EditEvent(OptionsEdit edit, QEvent* event);
-    void EnterEdit(OptionsEdit edit);
-    void ExitEdit(OptionsEdit edit);
-    void EditKeyDown(OptionsEdit edit, int& key);
-    // Puts back the value in force before the refused edit.
-    void RestoreRefusedValue();
+    void SettingChanged(SettingId setting);
     void ChooseRunsFolder();
-    void RunsFolderEdited();
+    void ShowRunsFolderProblem();
 
-    RunSession& session;
+    SettingsInForce& settings;
     Prompts& prompts;
-    const QString iniFilePath;
-    SettingsValues previousValues;
-    // The refused edit whose message is open: its value is in force until the message closes.
-    std::optional<OptionsEdit> refusedEdit;
-    // The page refresh detaches the exit handlers while it fills the edits.
-    bool exitHandlersAttached = true;
+    // Goes before the edits it watches, whose last focus change would otherwise still be checked.
+    std::optional<OptionsEditChecks> editChecks;
 };
 
 } // namespace kelvora

@@ -16,6 +16,10 @@ int ModelRow(std::int32_t tableRow) {
 
 } // namespace
 
+std::int32_t ResultsTableModel::TableRow(int modelRow) {
+    return modelRow + 1;
+}
+
 void ResultsTableModel::SetUp(std::int32_t rowCount) {
     beginResetModel();
     table.SetUp(rowCount);
@@ -59,7 +63,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return FromUtf8(table.Cell(index.column(), index.row() + 1));
+        return FromUtf8(table.Cell(index.column(), TableRow(index.row())));
     }
     if (role == Qt::BackgroundRole && index.column() == 0) {
         return QApplication::palette().button();

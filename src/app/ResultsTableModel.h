@@ -19,6 +19,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     const ResultsTable& Table() const { return table; }
+    // The table's row that a row of the model shows.
+    static std::int32_t TableRow(int modelRow);
 
     void SetUp(std::int32_t rowCount);
     void WriteMeasurementRow(std::int32_t row, double stimulusTimeMs, double secondButtonTimeMs,

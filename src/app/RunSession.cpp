@@ -6,7 +6,11 @@
 
 #include "about/BuildInfo.h"
 #include "app/Utf8Text.h"
+#include "settings/IniFile.h"
+#include "settings/RunsFolderCheck.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsLocation.h"
+#include "timing/check/TimingReportText.h"
 
 namespace kelvora {
 
@@ -28,14 +32,16 @@ CivilTime CivilTimeOf(const QDateTime& time) {
 
 } // namespace
 
-RunSession::RunSession(const Clock& clock, QObject* parent)
-    : QObject(parent), engine(*this, clock, settings), tick(new QTimer(this)) {
+RunSession::RunSession(const Clock& clock, QString filePath, QObject* parent)
+    : QObject(parent), settingsFilePath(std::move(filePath)),
+      engine(*this, clock, settings.Values()), tick(new QTimer(this)) {
     tick->setObjectName(QStringLiteral("Timer1"));
     tick->setTimerType(Qt::PreciseTimer);
     tick->setInterval(TickIntervalMs);
     connect(tick, &QTimer::timeout, this, [this] { engine.Tick(); });
     runFileWriter = std::make_unique<RunFileWriter>(
         OpenSystemFiles(), [this](std::uint64_t run, const std::string& reason) {
+            failedRun = run;
             // From the writer's thread to the session's.
             QMetaObject::invokeMethod(
                 this, [this, run, text = FromUtf8(reason)] { RunFileFailed(run, text); },
@@ -47,8 +53,20 @@ RunSession::RunSession(const Clock& clock, QObject* parent)
 RunSession::~RunSession() = default;
 
 void RunSession::Begin() {
-    table.SetUp(settings.NumberOfMeasurements + 1);
+    settings.Load(LoadSettings(IniFile::Open(ToFilesystemPath(settingsFilePath))));
+    table.SetUp(settings.Values().NumberOfMeasurements + 1);
     engine.SetMeasurementNumber(1);
+}
+
+void RunSession::SaveSettings() {
+    SettingsValues values = settings.Values();
+    // A save that cannot write keeps the old file whole and must not keep the window open.
+    kelvora::SaveSettings(ToFilesystemPath(settingsFilePath), values, settings.Switches(),
+                          settings.StimulusColor(), Utf8(settings.RunsFolderText()));
+    // The save puts the defaults in place of numbers the file would not keep.
+    for (const IntegerSettingKey& setting : IntegerSettingKeys) {
+        settings.SetNumber(setting.Id, values.*setting.Value);
+    }
 }
 
 void RunSession::MouseDown(MouseButton button, std::optional<ResponseStamp> stamp) {
@@ -61,6 +79,18 @@ void RunSession::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp)
 
 void RunSession::RearmRun() {
     engine.RearmRun();
+    TellIfRunCannotBeSaved();
+}
+
+void RunSession::TellIfRunCannotBeSaved() {
+    if (!settings.Switches().SaveRuns) {
+        return;
+    }
+    const std::optional<std::string> problem =
+        RunsFolderProblem(ToFilesystemPath(settings.RunsFolder()));
+    if (problem) {
+        emit RunCannotBeSaved(FromUtf8(*problem));
+    }
 }
 
 void RunSession::SetPresenter(StimulusPresenter* presenter) {
@@ -76,8 +106,21 @@ void RunSession::SetDecimalSeparator(std::string separator) {
     emit RunChanged();
 }
 
-bool RunSession::CloseLosesResults() const {
-    return rowsNotCopied && !fileChoices.SaveRuns;
+void RunSession::RowsCopied() {
+    rowsNotCopied = false;
+    rowsOutsideFile = false;
+}
+
+bool RunSession::CloseLosesResults() {
+    if (!rowsNotCopied) {
+        return false;
+    }
+    runFileWriter->WaitUntilWritten();
+    return rowsOutsideFile || RunFileFailedSoFar();
+}
+
+bool RunSession::RunFileFailedSoFar() const {
+    return runFile && failedRun == *runFile;
 }
 
 void RunSession::WaitUntilRunsWritten() {
@@ -115,7 +158,7 @@ void RunSession::SetRunActive(bool active) {
 }
 
 bool RunSession::AutoViewDataTable() const {
-    return autoViewDataTable;
+    return settings.Switches().AutoViewDataTable;
 }
 
 void RunSession::ShowPage(Page page) {
@@ -131,14 +174,17 @@ void RunSession::WriteMeasurementRow(std::int32_t row, double stimulusTimeMs,
 
 void RunSession::MeasurementRecorded(const RecordedMeasurement& measurement) {
     rowsNotCopied = true;
-    if (fileChoices.SaveRuns) {
+    if (settings.Switches().SaveRuns) {
         SaveMeasurement(measurement);
+    } else {
+        rowsOutsideFile = true;
     }
 }
 
 void RunSession::ClearDataTable() {
     table.ClearDataTable();
     rowsNotCopied = false;
+    rowsOutsideFile = false;
     EndRunFile();
     statistics.Clear();
     emit RunChanged();
@@ -155,7 +201,7 @@ std::string RunSession::DecimalSeparator() const {
 
 void RunSession::SaveMeasurement(const RecordedMeasurement& measurement) {
     if (!runFile) {
-        runFile = runFileWriter->StartRun(ToFilesystemPath(fileChoices.Folder), RunHeaderNow());
+        runFile = runFileWriter->StartRun(ToFilesystemPath(settings.RunsFolder()), RunHeaderNow());
     }
     runFileWriter->Append(measurement);
 }
@@ -164,15 +210,16 @@ RunFileHeader RunSession::RunHeaderNow() const {
     RunFileHeader header;
     header.ProgramVersion = std::string(ProductVersion);
     header.Start = CivilTimeOf(QDateTime::currentDateTime());
-    header.Participant = Utf8(fileChoices.Participant);
-    header.DelayForStimulusShowupStart = settings.DelayForStimulusShowupStart;
-    header.DelayForStimulusShowupEnd = settings.DelayForStimulusShowupEnd;
-    header.NumberOfMeasurements = settings.NumberOfMeasurements;
-    header.StimulusColor = fileChoices.StimulusColor;
-    header.PreciseTiming = fileChoices.PreciseTiming;
-    header.TimingParts = fileChoices.TimingParts;
-    if (fileChoices.ReadDisplay) {
-        const TimingMeasurements display = fileChoices.ReadDisplay();
+    header.Participant = Utf8(settings.Participant());
+    const SettingsValues& values = settings.Values();
+    header.DelayForStimulusShowupStart = values.DelayForStimulusShowupStart;
+    header.DelayForStimulusShowupEnd = values.DelayForStimulusShowupEnd;
+    header.NumberOfMeasurements = values.NumberOfMeasurements;
+    header.StimulusColor = settings.StimulusColor();
+    header.PreciseTiming = settings.Switches().PreciseTiming;
+    header.TimingParts = timingParts;
+    if (readDisplay) {
+        const TimingMeasurements display = readDisplay();
         header.Session = display.Session;
         header.XServer = display.XServer;
         header.RefreshHz = display.ClaimedRefreshHz;

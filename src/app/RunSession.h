@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -11,13 +12,13 @@
 #include <QString>
 
 #include "app/ResultsTableModel.h"
+#include "app/SettingsInForce.h"
 #include "clock/Clock.h"
 #include "experiment/MouseButton.h"
 #include "experiment/TrialEngine.h"
 #include "experiment/TrialView.h"
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
-#include "settings/SettingsValues.h"
 #include "timing/PreciseTimingStatus.h"
 #include "timing/check/TimingMeasurements.h"
 #include "timing/check/TimingReport.h"
@@ -28,56 +29,57 @@ namespace kelvora {
 
 class StimulusPresenter;
 
-// What a run file's header takes from the pages besides the numeric settings.
-struct RunFileChoices {
-    bool SaveRuns = false;
-    // The folder in force: the one set on the Options page, else the default.
-    QString Folder;
-    QString Participant;
-    std::int32_t StimulusColor = 0;
-    bool PreciseTiming = false;
-    // What the platform gives while precise timing is on.
-    PreciseTimingParts TimingParts;
-    // Reads the display the run is shown on as each run's file starts; none: nothing is known.
-    std::function<TimingMeasurements()> ReadDisplay;
-};
-
-// A run between the trial engine and the pages, free of widgets: it owns the engine and its
-// tick, the results table, the run's figures and the run-file writer, takes the presses the
-// experiment screen hands it, and tells the pages by signals what they show.
+// A run between the trial engine and the pages, free of widgets: it owns the settings in force
+// with their file, the engine and its tick, the results table, the run's figures and the run-file
+// writer, takes the presses the experiment screen hands it, and tells the pages by signals what
+// they show.
 class RunSession final : public QObject, private TrialView {
     Q_OBJECT
 
 public:
-    RunSession(const Clock& clock, QObject* parent = nullptr);
+    // An empty settings path: the settings are neither read nor written.
+    RunSession(const Clock& clock, QString settingsFilePath, QObject* parent = nullptr);
     ~RunSession() override;
 
     const TrialEngine& Engine() const { return engine; }
-    // The Options page edits the numbers while a run goes on; the engine reads them as they are.
-    SettingsValues& Settings() { return settings; }
-    const SettingsValues& Settings() const { return settings; }
+    // The pages edit them while a run goes on; the engine reads them as they are.
+    SettingsInForce& Settings() { return settings; }
+    const SettingsInForce& Settings() const { return settings; }
+    const QString& SettingsFilePath() const { return settingsFilePath; }
     ResultsTableModel& TableModel() { return table; }
     const RunStatistics& Statistics() const { return statistics; }
     const std::string& DecimalSeparatorText() const { return decimalSeparator; }
 
-    // The settings are loaded: the table gets its rows and the first trial can start.
+    // The pages are listening: reads the settings file, announcing every setting, then the table
+    // gets its rows and the first trial can start.
     void Begin();
+    // Writes each setting in force that differs from the file; a save that cannot write keeps
+    // the old file whole.
+    void SaveSettings();
 
     void MouseDown(MouseButton button, std::optional<ResponseStamp> stamp);
     void MouseUp(MouseButton button, std::optional<ResponseStamp> stamp);
+    // "Start new measurement".
     void RearmRun();
+    // A run starts: says so when saving is on and no file can be made in the folder, which the
+    // Data page would tell only after the run's first row.
+    void TellIfRunCannotBeSaved();
     void SetPresenter(StimulusPresenter* presenter);
     void StimulusPresented(const PresentationReport& report);
 
-    void SetAutoViewDataTable(bool on) { autoViewDataTable = on; }
     void SetDecimalSeparator(std::string separator);
-    RunFileChoices& FileChoices() { return fileChoices; }
-    const RunFileChoices& FileChoices() const { return fileChoices; }
+    // What the platform gives while precise timing is on, for the run files' headers.
+    void SetTimingParts(const PreciseTimingParts& parts) { timingParts = parts; }
+    // Reads the display the run is shown on as each run's file starts; none: nothing is known.
+    void SetDisplayReader(std::function<TimingMeasurements()> reader) {
+        readDisplay = std::move(reader);
+    }
 
     // The table's rows of this run are on the clipboard.
-    void RowsCopied() { rowsNotCopied = false; }
-    // Closing now would lose measurements that are neither in a file nor on the clipboard.
-    bool CloseLosesResults() const;
+    void RowsCopied();
+    // Closing now would lose measurements that are neither in a working file nor on the
+    // clipboard. Waits for the run file's writes, so that a failure of its own counts.
+    bool CloseLosesResults();
     // Blocks until every line recorded so far is on the disk.
     void WaitUntilRunsWritten();
 
@@ -94,6 +96,8 @@ signals:
     // The table's run has changed: a row, an early release, a new run, the decimal separator.
     void RunChanged();
     void RunsSavingFailed(const QString& reason);
+    // A run starts that would be saved into a folder where no file can be made.
+    void RunCannotBeSaved(const QString& problem);
     void RunFileEnded();
 
 private:
@@ -112,24 +116,31 @@ private:
     void EarlyReleaseRejected() override;
     std::string DecimalSeparator() const override;
 
+    bool RunFileFailedSoFar() const;
     void SaveMeasurement(const RecordedMeasurement& measurement);
     RunFileHeader RunHeaderNow() const;
     void RunFileFailed(std::uint64_t run, const QString& reason);
     void EndRunFile();
 
-    SettingsValues settings;
+    const QString settingsFilePath;
+    SettingsInForce settings;
     TrialEngine engine;
     // Ticks every 20 ms while a run is active.
     QTimer* tick;
     ResultsTableModel table;
     RunStatistics statistics;
     std::string decimalSeparator = ".";
-    bool autoViewDataTable = true;
+    // A row recorded since the last copy or new measurement.
     bool rowsNotCopied = false;
-    RunFileChoices fileChoices;
+    // One of those rows was recorded while saving was off.
+    bool rowsOutsideFile = false;
+    PreciseTimingParts timingParts;
+    std::function<TimingMeasurements()> readDisplay;
     std::unique_ptr<RunFileWriter> runFileWriter;
     // The run whose file is being written; none until the run's first saved row.
     std::optional<std::uint64_t> runFile;
+    // Set on the writer's thread, so that a close sees a failure whose report is still queued.
+    std::atomic<std::uint64_t> failedRun{0};
     std::optional<TimingReport> lastTimingReport;
 };
 

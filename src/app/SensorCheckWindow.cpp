@@ -13,7 +13,7 @@
 #include "platform/audio/SoundCardInput.h"
 #include "sensor/ChainAnalysis.h"
 #include "sensor/ChainCheckPlan.h"
-#include "sensor/ChainReport.h"
+#include "sensor/ChainReportText.h"
 
 namespace kelvora {
 

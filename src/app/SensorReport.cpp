@@ -1,20 +1,19 @@
 #include "app/SensorReport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
-#include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
-#include <QScreen>
 #include <QValueAxis>
-#include <QVBoxLayout>
 
-#include "app/TimingReportDialog.h"
+#include "app/ReportDialog.h"
+#include "app/ThisReportOrigin.h"
 #include "sensor/ChainAnalysis.h"
-#include "sensor/ChainReport.h"
+#include "sensor/ChainReportText.h"
 
 namespace kelvora {
 
@@ -24,8 +23,6 @@ namespace {
 // table keeps the larger share of a small or scaled-up screen.
 constexpr int PlotHeight = 240;
 constexpr int SmallestPlotHeight = 160;
-constexpr int PlotStretch = 1;
-constexpr int TableStretch = 2;
 
 QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
     auto* chart = new QChart;
@@ -76,27 +73,26 @@ QChartView* LagPlot(const ChainAnalysis& analysis, QWidget* parent) {
 } // namespace
 
 void OpenSensorReport(const ChainAnalysis& analysis, QWidget* owner) {
-    const TimingReport report = AssessChain(analysis);
-    auto* dialog = new TimingReportDialog(report, owner);
-    if (auto* summary = dialog->findChild<QLabel*>(QStringLiteral("TimingSummaryLabel"))) {
-        summary->setText(QString::fromStdString(ChainSummaryLine(analysis.Kind, report)));
-    }
-    const bool light = analysis.Kind == ChainCheckKind::Light;
-    dialog->setObjectName(light ? QStringLiteral("LightCheckReport")
-                                : QStringLiteral("MicrophoneCheckReport"));
-    dialog->setWindowTitle(light ? QStringLiteral("Light check")
-                                 : QStringLiteral("Microphone check"));
+    const ChainReport report = AssessChain(analysis);
+    const QString name = analysis.Kind == ChainCheckKind::Light ? QStringLiteral("LightCheck")
+                                                                : QStringLiteral("MicrophoneCheck");
+    ReportContent content{
+        .Title = QString::fromStdString(ChainCheckTitle(analysis.Kind)),
+        .DialogName = name + QStringLiteral("Report"),
+        .SummaryName = name + QStringLiteral("SummaryLabel"),
+        .TableName = name + QStringLiteral("ReportTable"),
+        .Summary = ChainSummaryLine(report),
+        .Rows = ReportRows(report.Lines, ChainQuantityName),
+        .CopiedText = ChainReportText(report, ThisReportOrigin()),
+    };
     // Without a lag there is nothing to plot: the table says why.
-    auto* layout = qobject_cast<QVBoxLayout*>(dialog->layout());
-    if (layout != nullptr && analysis.Lags.Found > 0) {
-        layout->insertWidget(1, LagPlot(analysis, dialog), PlotStretch);
-        layout->setStretch(2, TableStretch);
-        const int room =
-            (owner != nullptr ? owner : dialog)->screen()->availableGeometry().height();
-        dialog->resize(dialog->width(), std::min(dialog->height() + PlotHeight, room * 9 / 10));
+    if (analysis.Lags.Found > 0) {
+        content.Extra = [&analysis](QWidget* parent) {
+            return LagPlot(analysis, parent);
+        };
+        content.ExtraHeight = PlotHeight;
     }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    OpenReport(std::move(content), owner);
 }
 
 } // namespace kelvora

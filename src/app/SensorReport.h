@@ -6,8 +6,8 @@ namespace kelvora {
 
 struct ChainAnalysis;
 
-// The check's report over owner: the timing check's table of what was measured, with the plot
-// of each event's lag above it.
+// The check's report over owner: a row per quantity, as the timing check's, with the plot of each
+// event's lag above them.
 void OpenSensorReport(const ChainAnalysis& analysis, QWidget* owner);
 
 } // namespace kelvora

@@ -5,6 +5,8 @@
 #include "app/CloseOnTerminationSignals.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
+#include "platform/WindowColormap.h"
+#include "settings/SettingsLocation.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -14,8 +16,10 @@ int main(int argc, char* argv[]) {
     // The menu bar stays empty: asking the session bus for a desktop menu service would cost a
     // bus connection at every start, and a bus launch where the session has none.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Before the first window, so that none escapes it.
+    kelvora::ShareTheScreenColormap(application);
     kelvora::DialogPrompts prompts;
-    kelvora::MainWindow window(prompts);
+    kelvora::MainWindow window(prompts, kelvora::LocateSettings().IniFilePath);
     window.ShowCentredMaximised();
     // Decoding every size of the icon and handing them to the window system need not delay the
     // first picture.

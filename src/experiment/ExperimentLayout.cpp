@@ -1,5 +1,7 @@
 #include "experiment/ExperimentLayout.h"
 
+#include <algorithm>
+
 namespace kelvora {
 
 namespace {
@@ -18,6 +20,10 @@ Point CenterOf(Place place, Extent size) {
 }
 
 } // namespace
+
+std::int32_t InstructionsWidth(std::int32_t panelWidth, std::int32_t instructionsLeft) {
+    return std::max(std::int32_t{0}, panelWidth - 2 * instructionsLeft);
+}
 
 ExperimentLayout ComputeExperimentLayout(const LayoutInput& input) {
     const std::int32_t width = input.WindowWidth;

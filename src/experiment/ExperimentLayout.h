@@ -29,6 +29,10 @@ struct ExperimentLayout {
     Extent AboutMemo;
 };
 
+// The widest the instructions may be on a panel of that width: they keep their distance from the
+// panel's left edge on the right too, so that no word runs off the screen.
+std::int32_t InstructionsWidth(std::int32_t panelWidth, std::int32_t instructionsLeft);
+
 // Centred on the window's size, not the panel's. Division truncates toward zero, so windows
 // smaller than a control give negative positions rounded toward zero.
 ExperimentLayout ComputeExperimentLayout(const LayoutInput& input);

@@ -24,9 +24,21 @@ std::int32_t KeptGap(std::int32_t designGap) {
     return std::clamp(designGap, 0, NeighbourGap);
 }
 
+// Narrowed to end before the page's right edge where it can give way that far.
+void GiveWayAtPageEdge(const ControlToPlace& control, std::int32_t pageWidth, ControlBox& box) {
+    const std::int64_t room = std::int64_t{pageWidth} - PageEdgeGap - box.Left;
+    if (!control.HeightAtWidth || box.Width <= room) {
+        return;
+    }
+    box.Width = static_cast<std::int32_t>(
+        std::max<std::int64_t>(control.NarrowestWidth, std::min<std::int64_t>(room, box.Width)));
+    box.Height = control.HeightAtWidth(box.Width);
+}
+
 } // namespace
 
-std::vector<ControlBox> PlaceControls(std::span<const ControlToPlace> controls) {
+std::vector<ControlBox> PlaceControls(std::span<const ControlToPlace> controls,
+                                      std::int32_t pageWidth) {
     std::vector<std::size_t> order(controls.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -49,6 +61,7 @@ std::vector<ControlBox> PlaceControls(std::span<const ControlToPlace> controls) 
                 box.Left = placed[other].Right() + KeptGap(design.Left - otherDesign.Right());
             }
         }
+        GiveWayAtPageEdge(control, pageWidth, box);
         for (const std::size_t other : done) {
             const ControlBox& otherDesign = controls[other].Design;
             if (!IsLeftNeighbour(otherDesign, design) && placed[other].Bottom() > box.Top &&

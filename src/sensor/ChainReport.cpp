@@ -5,6 +5,7 @@
 #include <string>
 
 #include "table/TextForms.h"
+#include "timing/check/TimingReport.h"
 
 namespace kelvora {
 
@@ -32,14 +33,15 @@ constexpr double TolerableMissedShare = 0.05;
 constexpr double SmallSpreadMs = 1;
 constexpr double LargeSpreadMs = 4;
 
-ReportLine FoundLine(const ChainAnalysis& analysis) {
+ChainReportLine FoundLine(const ChainAnalysis& analysis) {
     const ChainCheckRule& rule = RuleOf(analysis.Kind);
     const LagSummary& lags = analysis.Lags;
     const std::size_t events = lags.Found + lags.Missed;
-    ReportLine line{std::string(rule.Onsets) + " found",
-                    Count(lags.Found) + " of " + Count(events) + ", " + Count(lags.Missed) +
-                        " missed, " + Count(lags.Unexpected) + " unexpected",
-                    Verdict::Good, "every event was found"};
+    ChainReportLine line{analysis.Kind == ChainCheckKind::Light ? ChainQuantity::LightOnsetsFound
+                                                                : ChainQuantity::ClicksFound,
+                         Count(lags.Found) + " of " + Count(events) + ", " + Count(lags.Missed) +
+                             " missed, " + Count(lags.Unexpected) + " unexpected",
+                         Verdict::Good, "every event was found"};
     if (events == 0) {
         line.Judgement = Verdict::NotMeasured;
         line.Meaning = "the program recorded no events";
@@ -75,12 +77,12 @@ std::string LagMeaning(ChainCheckKind kind, double median, double spread) {
            Ms(spread) + " adds to theirs";
 }
 
-ReportLine LagLine(const ChainAnalysis& analysis) {
+ChainReportLine LagLine(const ChainAnalysis& analysis) {
     const ChainCheckRule& rule = RuleOf(analysis.Kind);
     const SeriesStatistics& figures = analysis.Lags.Milliseconds;
-    ReportLine line{analysis.Kind == ChainCheckKind::Light ? "lag from the recorded onset to light"
-                                                           : "lag from the click to the stamp",
-                    "", Verdict::NotMeasured, "no " + std::string(rule.Onsets) + " to measure"};
+    ChainReportLine line{
+        analysis.Kind == ChainCheckKind::Light ? ChainQuantity::LightLag : ChainQuantity::ClickLag,
+        "", Verdict::NotMeasured, "no " + std::string(rule.Onsets) + " to measure"};
     if (!figures.Median) {
         return line;
     }
@@ -107,10 +109,10 @@ std::string TimingName(FrameTiming timing) {
     return {};
 }
 
-ReportLine ClockLine(const ChainAnalysis& analysis) {
+ChainReportLine ClockLine(const ChainAnalysis& analysis) {
     const nanoseconds uncertainty = PlacementUncertainty(analysis.Path, analysis.Clock);
-    ReportLine line{
-        "audio frames on the monotonic clock", TimingName(analysis.Path.Timing), Verdict::Good,
+    ChainReportLine line{
+        ChainQuantity::FramePlacement, TimingName(analysis.Path.Timing), Verdict::Good,
         "each onset is placed within " + Ms(uncertainty) + ", which the figures above carry"};
     if (!analysis.Clock) {
         line.Judgement = Verdict::Poor;
@@ -138,21 +140,21 @@ ReportLine ClockLine(const ChainAnalysis& analysis) {
     return line;
 }
 
-ReportLine LatencyLine(const AudioPath& path) {
+ChainReportLine LatencyLine(const AudioPath& path) {
     if (path.Latency) {
-        return {"input latency before the stamps", Ms(*path.Latency), Verdict::Good,
+        return {ChainQuantity::InputLatency, Ms(*path.Latency), Verdict::Good,
                 "taken off each onset, as the audio system reports it"};
     }
-    return {"input latency before the stamps", "not reported by the audio system", Verdict::Caution,
+    return {ChainQuantity::InputLatency, "not reported by the audio system", Verdict::Caution,
             "the converter's own delay (typically well under a millisecond on a card's input, "
             "more through a USB headset) is in the lags and cannot be told apart"};
 }
 
-ReportLine ClippingLine(const ChainAnalysis& analysis) {
-    ReportLine line{"clipping",
-                    Count(static_cast<std::size_t>(analysis.ClippedSamples)) +
-                        " samples at full scale",
-                    Verdict::Good, "the onsets lie below full scale"};
+ChainReportLine ClippingLine(const ChainAnalysis& analysis) {
+    ChainReportLine line{ChainQuantity::Clipping,
+                         Count(static_cast<std::size_t>(analysis.ClippedSamples)) +
+                             " samples at full scale",
+                         Verdict::Good, "the onsets lie below full scale"};
     if (analysis.Threshold.QuietClipped) {
         line.Judgement = Verdict::Poor;
         line.Meaning = "the input is at full scale already in the quiet: turn its gain down";
@@ -166,26 +168,18 @@ ReportLine ClippingLine(const ChainAnalysis& analysis) {
 
 } // namespace
 
-std::string RecordingFailedText(const std::string& why) {
-    return "The sound card's input could not be recorded: " + why + ". Esc closes the check.";
-}
-
-std::string ChainSummaryLine(ChainCheckKind kind, const TimingReport& report) {
-    const std::string_view sensor = RuleOf(kind).Sensor;
-    std::string line =
-        "Check with the " + std::string(sensor) + ": " + VerdictText(OverallVerdict(report));
-    std::string weak;
-    for (const ReportLine& reportLine : report.Lines) {
-        if (reportLine.Judgement == Verdict::Caution || reportLine.Judgement == Verdict::Poor) {
-            weak += (weak.empty() ? "" : ", ") + reportLine.Quantity;
-        }
-    }
-    return weak.empty() ? line : line + "; " + weak;
-}
-
-TimingReport AssessChain(const ChainAnalysis& analysis) {
-    return {{FoundLine(analysis), LagLine(analysis), ClockLine(analysis),
+ChainReport AssessChain(const ChainAnalysis& analysis) {
+    return {analysis.Kind,
+            {FoundLine(analysis), LagLine(analysis), ClockLine(analysis),
              LatencyLine(analysis.Path), ClippingLine(analysis)}};
+}
+
+Verdict OverallVerdict(const ChainReport& report) {
+    Verdict worst = Verdict::NotMeasured;
+    for (const ChainReportLine& line : report.Lines) {
+        worst = WorseVerdict(worst, line.Judgement);
+    }
+    return worst;
 }
 
 } // namespace kelvora

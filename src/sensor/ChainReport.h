@@ -1,20 +1,41 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sensor/ChainAnalysis.h"
-#include "timing/check/TimingReport.h"
+#include "timing/check/ReportLine.h"
 
 namespace kelvora {
 
-// The check's findings in the timing check's form: what was measured, its value, a verdict and
-// what it means for the run's times, with what the audio path could not tell said as such.
-TimingReport AssessChain(const ChainAnalysis& analysis);
+// What a line of a sensor check's report is about, in the order the report gives them.
+enum class ChainQuantity {
+    LightOnsetsFound,
+    ClicksFound,
+    LightLag,
+    ClickLag,
+    FramePlacement,
+    InputLatency,
+    Clipping,
+};
 
-// The report's first line: the check, its overall verdict and the quantities that pull it down.
-std::string ChainSummaryLine(ChainCheckKind kind, const TimingReport& report);
+// One quantity of the check: what was measured, its value, and what it means for the run's times.
+struct ChainReportLine {
+    ChainQuantity Quantity = ChainQuantity::LightOnsetsFound;
+    std::string Value;
+    Verdict Judgement = Verdict::NotMeasured;
+    std::string Meaning;
+};
 
-// What the check window says when the sound card's input cannot be opened.
-std::string RecordingFailedText(const std::string& why);
+struct ChainReport {
+    ChainCheckKind Kind = ChainCheckKind::Light;
+    std::vector<ChainReportLine> Lines;
+};
+
+// The check's findings with a verdict each, with what the audio path could not tell said as such.
+ChainReport AssessChain(const ChainAnalysis& analysis);
+
+// The worst verdict of the measured lines, as the timing check judges its own.
+Verdict OverallVerdict(const ChainReport& report);
 
 } // namespace kelvora

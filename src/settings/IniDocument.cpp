@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/LineBreaks.h"
+
 namespace kelvora {
 
 namespace {
@@ -34,7 +36,7 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 template <typename OnLine> void ForEachLine(std::string_view text, OnLine onLine) {
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t end = text.find_first_of(LineBreakCharacters, start);
         if (end == std::string_view::npos) {
             onLine(text.substr(start));
             return;
@@ -70,9 +72,10 @@ const std::string* IniDocument::FindValue(std::string_view section, std::string_
     return entry == found->Entries.end() ? nullptr : &entry->Value;
 }
 
-void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-    if (key.empty()) {
-        return;
+bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+    // A line break would end the line early and make the rest a line of its own: another key.
+    if (key.empty() || HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) {
+        return false;
     }
     auto found = FindSection(Sections, section);
     if (found == Sections.end()) {
@@ -85,6 +88,7 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
     } else {
         entry->Value = value;
     }
+    return true;
 }
 
 IniDocument ParseIniDocument(std::string_view bytes) {

@@ -38,8 +38,9 @@ struct IniDocument {
     // The raw value (quotes not removed), or nullptr when the key is missing.
     const std::string* FindValue(std::string_view section, std::string_view key) const;
     // Replaces the value of an existing key in place, or appends the key at the end of its
-    // section, or appends the section at the end of the document. An empty key is ignored.
-    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // section, or appends the section at the end of the document. An empty key, or a line break
+    // anywhere, changes nothing and gives false.
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 };
 
 IniDocument ParseIniDocument(std::string_view bytes);

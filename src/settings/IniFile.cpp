@@ -105,8 +105,7 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    Content.SetValue(section, key, value);
-    return Save();
+    return Content.SetValue(section, key, value) && Save();
 }
 
 bool IniFile::Save() const noexcept {

@@ -31,7 +31,8 @@ public:
                            std::string_view defaultValue) const;
 
     // Each write rewrites the whole file, creating its folder first; false when nothing was
-    // stored on disk.
+    // stored on disk. A write the document refuses (an empty key, a line break) leaves the file
+    // as it is.
     bool WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     bool WriteBool(std::string_view section, std::string_view key, bool value);
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);

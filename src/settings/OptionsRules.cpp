@@ -108,6 +108,10 @@ std::int32_t& EditedValue(OptionsEdit edit, SettingsValues& values) {
     return values.*RuleOf(edit).Setting.Value;
 }
 
+SettingId EditedSetting(OptionsEdit edit) {
+    return RuleOf(edit).Setting.Id;
+}
+
 std::optional<std::string_view> CheckOptionsEdit(OptionsEdit edit, std::string_view text,
                                                  SettingsValues& values) {
     const EditRule rule = RuleOf(edit);

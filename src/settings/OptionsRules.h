@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/SettingId.h"
 #include "settings/SettingsValues.h"
 
 namespace kelvora {
@@ -28,8 +29,9 @@ enum class OptionsEdit {
 
 inline constexpr std::string_view DelayOrderMessage = "'from' time must be less than 'to' time";
 
-// The value in values that the edit sets.
+// The value in values that the edit sets, and which setting that is.
 std::int32_t& EditedValue(OptionsEdit edit, SettingsValues& values);
+SettingId EditedSetting(OptionsEdit edit);
 
 // Reads the edit's text (blanks and tabs in front skipped; text that does not parse reads as the
 // edit's default), stores the result in the edited value, then checks it. Returns nothing when the

@@ -9,6 +9,7 @@
 #include "settings/AtomicFileWriter.h"
 #include "settings/ColorText.h"
 #include "settings/IniFile.h"
+#include "settings/SettingId.h"
 #include "settings/SettingsValues.h"
 
 namespace kelvora {
@@ -44,6 +45,7 @@ struct IntegerRange {
 };
 
 struct IntegerSettingKey {
+    SettingId Id;
     std::string_view Key;
     std::int32_t SettingsValues::*Value;
     std::int32_t Default;
@@ -55,22 +57,26 @@ struct IntegerSettingKey {
 
 // The default is the member's initialiser in SettingsSwitches.
 struct BooleanSettingKey {
+    SettingId Id;
     std::string_view Key;
     bool SettingsSwitches::*Value;
 };
 
 inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
-    {"number_of_measurements",
+    {SettingId::NumberOfMeasurements,
+     "number_of_measurements",
      &SettingsValues::NumberOfMeasurements,
      DefaultNumberOfMeasurements,
      {0, 10000},
      {1, 1000}},
-    {"delay_for_stimulus_showup_start",
+    {SettingId::DelayForStimulusShowupStart,
+     "delay_for_stimulus_showup_start",
      &SettingsValues::DelayForStimulusShowupStart,
      DefaultDelayForStimulusShowupStart,
      {0, 100000},
      {1, 100000}},
-    {"delay_for_stimulus_showup_end",
+    {SettingId::DelayForStimulusShowupEnd,
+     "delay_for_stimulus_showup_end",
      &SettingsValues::DelayForStimulusShowupEnd,
      DefaultDelayForStimulusShowupEnd,
      {0, 1000000},
@@ -78,12 +84,13 @@ inline constexpr std::array<IntegerSettingKey, 3> IntegerSettingKeys{{
 }};
 
 inline constexpr std::array<BooleanSettingKey, 6> BooleanSettingKeys{{
-    {"show_instructions", &SettingsSwitches::ShowInstructions},
-    {"show_fixation_point", &SettingsSwitches::ShowFixationPoint},
-    {"auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
-    {"show_virtual_mouse_buttons", &SettingsSwitches::ShowVirtualMouseButtons},
-    {"save_runs", &SettingsSwitches::SaveRuns},
-    {"precise_timing", &SettingsSwitches::PreciseTiming},
+    {SettingId::ShowInstructions, "show_instructions", &SettingsSwitches::ShowInstructions},
+    {SettingId::ShowFixationPoint, "show_fixation_point", &SettingsSwitches::ShowFixationPoint},
+    {SettingId::AutoViewDataTable, "auto_view_data_table", &SettingsSwitches::AutoViewDataTable},
+    {SettingId::ShowVirtualMouseButtons, "show_virtual_mouse_buttons",
+     &SettingsSwitches::ShowVirtualMouseButtons},
+    {SettingId::SaveRuns, "save_runs", &SettingsSwitches::SaveRuns},
+    {SettingId::PreciseTiming, "precise_timing", &SettingsSwitches::PreciseTiming},
 }};
 
 // The setting of IntegerSettingKeys that keeps the given member.
@@ -94,6 +101,24 @@ consteval const IntegerSettingKey& IntegerSettingOf(std::int32_t SettingsValues:
         }
     }
     throw "a member of SettingsValues without its row in IntegerSettingKeys";
+}
+
+// The row of a numeric setting or of a switch; nullptr when the setting is of another kind.
+constexpr const IntegerSettingKey* IntegerSettingOf(SettingId id) {
+    for (const IntegerSettingKey& setting : IntegerSettingKeys) {
+        if (setting.Id == id) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+constexpr const BooleanSettingKey* BooleanSettingOf(SettingId id) {
+    for (const BooleanSettingKey& setting : BooleanSettingKeys) {
+        if (setting.Id == id) {
+            return &setting;
+        }
+    }
+    return nullptr;
 }
 
 struct LoadedSettings {

@@ -62,15 +62,41 @@ std::int32_t ResultsTable::FilledRowCount(std::int32_t measurementNumber) const 
 }
 
 std::string ResultsTable::BuildDataTableText(std::int32_t measurementNumber) const {
+    std::vector<TableCell> every;
+    for (std::int32_t row = 1; row <= FilledRowCount(measurementNumber); ++row) {
+        for (std::int32_t column = 0; column < ColumnCount; ++column) {
+            every.push_back({column, row});
+        }
+    }
+    return BuildCellsText(measurementNumber, every);
+}
+
+std::string ResultsTable::BuildCellsText(std::int32_t measurementNumber,
+                                         std::span<const TableCell> chosen) const {
     const std::int32_t filledRows = FilledRowCount(measurementNumber);
+    std::vector<std::array<bool, ColumnCount>> picked(static_cast<std::size_t>(filledRows) + 1);
+    for (const TableCell& cell : chosen) {
+        if (cell.Row >= 1 && cell.Row <= filledRows && cell.Column >= 0 &&
+            cell.Column < ColumnCount) {
+            picked[static_cast<std::size_t>(cell.Row)][static_cast<std::size_t>(cell.Column)] =
+                true;
+        }
+    }
     std::string text;
-    for (std::int32_t i = 1; i <= filledRows; ++i) {
-        const Row& cells = rows_[static_cast<std::size_t>(i)];
-        text += cells[0];
-        text += '\t';
-        text += cells[1];
-        text += '\t';
-        text += cells[2];
+    for (std::int32_t row = 1; row <= filledRows; ++row) {
+        auto& columns = picked[static_cast<std::size_t>(row)];
+        if (std::ranges::none_of(columns, [](bool on) { return on; })) {
+            continue;
+        }
+        columns[NumberColumn] = true;
+        bool first = true;
+        for (std::int32_t column = 0; column < ColumnCount; ++column) {
+            if (columns[static_cast<std::size_t>(column)]) {
+                text += first ? "" : "\t";
+                text += rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                first = false;
+            }
+        }
         text += " \r\n";
     }
     return text;

@@ -60,6 +60,8 @@ const std::vector<ControlRow> ControlRows{
     {"RunsFolderLabel", "QLabel", "Folder for the run files (empty: the default folder)"},
     {"RunsFolderEdit", "QLineEdit", ""},
     {"RunsFolderButton", "QPushButton", "..."},
+    // Shown only for a folder where no run file can be made.
+    {"RunsFolderStatusLabel", "QLabel", ""},
     {"PreciseTimingCheckBox", "QCheckBox", "Precise timing"},
     {"PreciseTimingExplanationLabel", "QLabel",
      "Onset at the shown frame, responses at their events"},
@@ -105,8 +107,8 @@ const std::vector<PageRow> PageRows{
       "StimulurSLHColorPicker",
       "SaveRunsCheckBox",
       "RunsFolderLabel",
-      "RunsFolderEdit",
-      "RunsFolderButton",
+      "RunsFolderRow",
+      "RunsFolderStatusLabel",
       "PreciseTimingCheckBox",
       "PreciseTimingExplanationLabel",
       "PreciseTimingStatusLabel"},
@@ -181,7 +183,7 @@ TEST_F(MainFormTest, PagesHoldTheirControlsInOrder) {
         EXPECT_EQ(page->objectName(), row.Name);
         EXPECT_EQ(pages->tabText(index), row.Title);
         EXPECT_EQ(ChildNames(page), Names(row.Controls));
-        EXPECT_EQ(TabChain(&Form(), page, Names(row.Controls)), Names(row.TabOrder));
+        EXPECT_EQ(TabChain(&Form(), page, Names(row.TabOrder)), Names(row.TabOrder));
     }
     EXPECT_EQ(ChildNames(Control("BackgroundBlackPanel")),
               Names({"InstructionsLabel", "LeftButtonRoundImage", "RightButtonRoundImage",

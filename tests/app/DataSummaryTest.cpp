@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <vector>
 
 #include <QApplication>
@@ -9,8 +10,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QUrl>
 #include <QValueAxis>
@@ -190,6 +195,32 @@ TEST_F(DataSummaryTest, PlotHoldsThePointsAndTheMedianLines) {
     EXPECT_TRUE(plot->ShowsEmptyState());
 }
 
+// Points and medians share their colours; the legend tells them apart by a marker of each shape.
+TEST_F(DataSummaryTest, LegendShowsPointsByTheirShapesAndMediansAsLines) {
+    CreateSteppedForm(FixedDelay);
+    ShowAtDesignSize();
+    Trial(250ms, 150ms);
+    // Each entry as the legend reads: its marker, a space, its name.
+    QTextDocument shown;
+    shown.setHtml(Control<QLabel>("RunPlotLegend")->text());
+    const QString legend = shown.toPlainText().replace(QChar(0xa0), QLatin1Char(' '));
+    std::map<QString, QString> markers;
+    for (const QString& entry : legend.split(QStringLiteral("   "))) {
+        markers[entry.section(QLatin1Char(' '), 1)] = entry.section(QLatin1Char(' '), 0, 0);
+    }
+    const QString stimulus = markers[QStringLiteral("Stimulus")];
+    const QString secondButton = markers[QStringLiteral("2nd button")];
+    const QString stimulusMedian = markers[QStringLiteral("Stimulus median")];
+    const QString secondButtonMedian = markers[QStringLiteral("2nd button median")];
+    for (const QString* marker : {&stimulus, &secondButton, &stimulusMedian, &secondButtonMedian}) {
+        EXPECT_FALSE(marker->isEmpty()) << legend.toStdString();
+    }
+    EXPECT_NE(stimulus, secondButton);
+    EXPECT_NE(stimulusMedian, stimulus);
+    EXPECT_NE(secondButtonMedian, secondButton);
+    EXPECT_EQ(stimulusMedian, secondButtonMedian) << "both medians are lines";
+}
+
 // An axis lays out its ticks at every change of range or step; a range of seconds with the step
 // of an empty run (a fifth of a millisecond) would make thousands of ticks and stall the window.
 TEST_F(DataSummaryTest, AxesNeverHoldMoreThanAFewTicksWhileTheScaleChanges) {
@@ -357,6 +388,35 @@ TEST_P(DataPageLayout, NewControlsFitTheirTextBesideTheTable) {
         EXPECT_GE(status->height(), status->heightForWidth(status->width()));
     }
 }
+
+// A maximised window on 1920 x 1080, less its title bar and a panel, in the logical pixels of
+// each scale: the figures and the plot of a run fit beside the table without scrolling.
+class DataPageWithoutScrolling : public MainFormTest,
+                                 public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(DataPageWithoutScrolling, FiguresAndPlotOfARunFitBesideTheTable) {
+    CreateFormForTrials(QStringLiteral("number_of_measurements=8\n"));
+    Form().resize(GetParam());
+    Form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+    for (int trial = 0; trial < 8; ++trial) {
+        RunTrial();
+    }
+    ShowPage("TabItemData");
+    const auto* panel = Control<QScrollArea>("RunSummaryPanel");
+    const QWidget* plot = Control("RunPlotView");
+    QTRY_VERIFY(plot->width() >= plot->minimumSizeHint().width() &&
+                plot->height() >= plot->minimumSizeHint().height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->verticalScrollBar()->maximum(), 0) << "the plot needs scrolling";
+    EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0) << "the plot needs scrolling";
+    const QWidget* legend = Control("RunPlotLegend");
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_GE(legend->height(), legend->heightForWidth(legend->width())) << "legend cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DataPageWithoutScrolling,
+                         ::testing::Values(QSize(1920, 1040), QSize(1280, 690), QSize(960, 500)));
 
 INSTANTIATE_TEST_SUITE_P(
     ScalesAndSizes, DataPageLayout,

@@ -118,6 +118,22 @@ TEST_F(FullScreen, TabStripShowsOnEveryOtherPage) {
     }
 }
 
+// Full screen is for the experiment, whichever page it was asked from.
+TEST_F(FullScreen, EnteringFromAnotherPageShowsTheExperimentPageAlone) {
+    ShowActive();
+    for (const char* page : {"TabItemData", "TabItemOptions", "TabItemAbout"}) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        Key(Form(), Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isFullScreen(); }));
+        EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentWidget(),
+                  Control("TabItemExperiment"));
+        EXPECT_FALSE(Tabs()->isVisible()) << "the tab strip shows over the experiment";
+        Key(Form(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form().isFullScreen(); }));
+    }
+}
+
 // The Options page's key filter must not swallow the two keys.
 TEST_F(FullScreen, KeysWorkFromAnOptionsEditAndLeaveItsText) {
     ShowActive();
@@ -129,11 +145,9 @@ TEST_F(FullScreen, KeysWorkFromAnOptionsEditAndLeaveItsText) {
 
     Key(Form(), Qt::Key_F11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isFullScreen(); }));
-    EXPECT_TRUE(Tabs()->isVisible()) << "the Options page keeps its tab strip";
     Key(Form(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form().isFullScreen(); }));
     EXPECT_EQ(edit->text(), text);
-    EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(FullScreen, EscapeOutsideFullScreenChangesNothing) {

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "settings/SettingsLocation.h"
+
 MainFormTest::~MainFormTest() {
     form.reset();
     QLocale::setDefault(previousLocale);
@@ -25,12 +27,13 @@ void MainFormTest::WriteSettings(const QString& settingsLines) {
 
 void MainFormTest::CreateForm(const QString& settingsLines) {
     WriteSettings(settingsLines);
-    form = std::make_unique<kelvora::MainWindow>(prompts);
+    form = std::make_unique<kelvora::MainWindow>(prompts, kelvora::LocateSettings().IniFilePath);
 }
 
 void MainFormTest::CreateSteppedForm(const QString& settingsLines) {
     WriteSettings(settingsLines);
-    form = std::make_unique<kelvora::MainWindow>(prompts, clock);
+    form = std::make_unique<kelvora::MainWindow>(prompts, kelvora::LocateSettings().IniFilePath,
+                                                 clock);
 }
 
 void MainFormTest::CreateFormForTrials(const QString& settingsLines) {

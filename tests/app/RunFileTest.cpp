@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,10 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "app/AfterFirstPaint.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "timing/check/TimingReport.h"
+#include "timing/check/TimingReportText.h"
 
 namespace {
 
@@ -87,6 +90,23 @@ TEST_F(RunFileTest, EachRecordedRowIsSavedAsTheTableShowsIt) {
         EXPECT_LT(fields[3].toInt(), 30);
         EXPECT_EQ(fields[4], "0");
     }
+}
+
+// A label pasted with a line break must not add a line of its own to the file's header.
+TEST_F(RunFileTest, APastedParticipantStaysOnItsHeaderLine) {
+    CreateSavingForm(runs_.path());
+    auto* edit = Control<QLineEdit>(QStringLiteral("ParticipantEdit"));
+    QApplication::clipboard()->setText(QStringLiteral("P7\n# number_of_measurements\t99"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("P7# number_of_measurements\t99"));
+    RunTrial();
+
+    const QStringList files = RunFiles();
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = Lines(files.front());
+    EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("# number_of_measurements\t99")));
 }
 
 TEST_F(RunFileTest, ANewMeasurementStartsANewFile) {
@@ -221,8 +241,17 @@ TEST_F(RunFileTest, AFailureShowsOneLineAndTheRunGoesOn) {
     EXPECT_EQ(Cell(0, 2), "2");
     EXPECT_EQ(Engine().MeasurementNumber(), 3);
 
+    QStringList messages;
+    prompts.Message = [&](const QString& text) {
+        messages << text;
+    };
     StartNewMeasurement();
     EXPECT_TRUE(status->isHidden());
+    // The new run is told at its start, where the next row would go unsaved unnoticed.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("will not be saved to a file: the "
+                                                         "folder ")))
+        << messages.front().toStdString();
 }
 
 struct CloseCase {
@@ -270,6 +299,85 @@ TEST_F(RunFileTest, ClosingAsksOnlyWhenRowsWouldBeLost) {
     }
 }
 
+// The program's first run starts with the window: a folder that takes no file is told then, over
+// the window, before the first trial; with saving off nothing is said.
+TEST_F(RunFileTest, TheFirstRunSaysAtTheStartWhenItCannotBeSaved) {
+    QFile plain(runs_.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "saving" : "not saving");
+        CreateForm(QStringLiteral("runs_folder=") + plain.fileName() +
+                   QStringLiteral("/runs\nsave_runs=") + (saving ? "1" : "0") + "\n");
+        QStringList messages;
+        prompts.Message = [&](const QString& text) {
+            EXPECT_TRUE(Form().isVisible());
+            messages << text;
+        };
+        Form().ShowCentredMaximised();
+        // The folder is looked at once the window has painted; work queued after that runs later.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+        bool painted = false;
+        AfterFirstPaint(Form(), [&] { painted = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }));
+        ASSERT_EQ(messages.size(), saving ? 1 : 0);
+        if (saving) {
+            EXPECT_TRUE(messages.front().contains(plain.fileName()))
+                << messages.front().toStdString();
+        }
+        prompts.Message = {};
+    }
+}
+
+struct UnsavedCloseCase {
+    const char* name;
+    bool fileFails;
+    // Saving is off for the first trial and on for the second.
+    bool savingSwitchedOn;
+    bool copiedAfterFirst;
+    int trials;
+    bool asked;
+};
+
+// Saving switched on does not keep rows that never reached a working file: a folder where the
+// run's file cannot be made, or rows recorded while saving was off, get the same question.
+TEST_F(RunFileTest, ClosingAsksWhenRowsAreInNoWorkingFile) {
+    QFile plain(runs_.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const std::vector<UnsavedCloseCase> cases{
+        {"file failed", true, false, false, 1, true},
+        {"file failed, rows copied", true, false, true, 1, false},
+        {"file failed, a row after the copy", true, false, true, 2, true},
+        {"saving switched on after a row", false, true, false, 2, true},
+        {"saving switched on after a copied row", false, true, true, 2, false},
+    };
+    for (const UnsavedCloseCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        CreateSavingForm(row.fileFails ? runs_.filePath(QStringLiteral("plain/runs"))
+                                       : runs_.path());
+        prompts.Message = [](const QString&) {
+        };
+        auto* saving = Control<QCheckBox>(QStringLiteral("SaveRunsCheckBox"));
+        saving->setChecked(!row.savingSwitchedOn);
+        for (int trial = 1; trial <= row.trials; ++trial) {
+            RunTrial();
+            if (trial == 1 && row.copiedAfterFirst) {
+                QTest::mouseClick(Control(QStringLiteral("CopyDataToClipboardButton")),
+                                  Qt::LeftButton);
+            }
+            saving->setChecked(true);
+        }
+        int asked = 0;
+        prompts.Question = [&](const QString&) {
+            ++asked;
+            return false;
+        };
+        EXPECT_EQ(Form().close(), !row.asked);
+        EXPECT_EQ(asked, row.asked ? 1 : 0);
+    }
+}
+
 #ifdef Q_OS_UNIX
 // A logout cannot wait for an answer: rows that would be lost do not hold up a signal's close.
 TEST_F(RunFileTest, ATerminationSignalClosesWithoutAsking) {
@@ -299,8 +407,8 @@ TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     CreateSavingForm(QString());
     auto* edit = Control<QLineEdit>(QStringLiteral("RunsFolderEdit"));
     EXPECT_EQ(edit->text(), "");
-    EXPECT_EQ(Form().Session().FileChoices().Folder, edit->placeholderText());
-    EXPECT_TRUE(Form().Session().FileChoices().Folder.endsWith(
+    EXPECT_EQ(Form().Session().Settings().RunsFolder(), edit->placeholderText());
+    EXPECT_TRUE(Form().Session().Settings().RunsFolder().endsWith(
         QDir::toNativeSeparators(QStringLiteral("/Orvantis/Kelvora/runs"))));
     QString offered;
     QString answer = runs_.path();
@@ -312,7 +420,7 @@ TEST_F(RunFileTest, TheFolderChooserFillsTheFolder) {
     QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);
     EXPECT_EQ(offered, edit->placeholderText());
     EXPECT_EQ(edit->text(), QDir::toNativeSeparators(runs_.path()));
-    EXPECT_EQ(Form().Session().FileChoices().Folder, edit->text());
+    EXPECT_EQ(Form().Session().Settings().RunsFolder(), edit->text());
 
     answer.clear();
     QTest::mouseClick(Control(QStringLiteral("RunsFolderButton")), Qt::LeftButton);

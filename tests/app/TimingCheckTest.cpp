@@ -7,16 +7,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSysInfo>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "MainFormFixture.h"
+#include "about/BuildInfo.h"
 #include "timing/check/TimingReport.h"
+#include "timing/check/TimingReportText.h"
 
 namespace {
 
@@ -76,6 +80,8 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
              }},
         };
     };
+    // The report's time has whole seconds.
+    const QDateTime checkStarted = QDateTime::currentDateTime().addMSecs(-1000);
     ClickCheckTiming();
 
     EXPECT_EQ(pageWhileReading, Control(QStringLiteral("TabItemExperiment")));
@@ -106,8 +112,8 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     EXPECT_LE(table->columnViewportPosition(3) + table->columnWidth(3), table->viewport()->width());
     for (int row = 0; row < table->rowCount(); ++row) {
         const kelvora::ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
-        SCOPED_TRACE(line.Quantity);
-        EXPECT_EQ(table->item(row, 0)->text().toStdString(), line.Quantity);
+        SCOPED_TRACE(kelvora::QuantityName(line.Quantity));
+        EXPECT_EQ(table->item(row, 0)->text().toStdString(), kelvora::QuantityName(line.Quantity));
         EXPECT_EQ(table->item(row, 1)->text().toStdString(), line.Value);
         EXPECT_EQ(table->item(row, 2)->text().toStdString(), kelvora::VerdictText(line.Judgement));
         EXPECT_EQ(table->item(row, 3)->text().toStdString(), line.Meaning);
@@ -117,9 +123,79 @@ TEST_F(TimingCheckTest, ReadsOnTheExperimentScreenThenShowsAndCopiesTheReport) {
     QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("CopyReportButton")),
                       Qt::LeftButton);
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(copied.toStdString(), kelvora::TimingReportText(report));
+    const QStringList head = copied.split(QLatin1Char('\n')).mid(0, 5);
+    ASSERT_EQ(head.size(), 5);
+    // Its head names when it was made, this computer, its system and this build.
+    const QDateTime made =
+        QDateTime::fromString(head[1].mid(head[1].indexOf(QLatin1Char(':')) + 2, 19),
+                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(made >= checkStarted && made <= QDateTime::currentDateTime())
+        << head[1].toStdString();
+    EXPECT_EQ(head[2], QStringLiteral("Computer: ") + QSysInfo::machineHostName());
+    EXPECT_TRUE(head[3].startsWith(QStringLiteral("Operating system: ") +
+                                   QSysInfo::prettyProductName() + QStringLiteral(", ") +
+                                   QSysInfo::kernelType()))
+        << head[3].toStdString();
+    EXPECT_TRUE(head[4].startsWith(
+        QStringLiteral("Kelvora: ") +
+        QString::fromUtf8(kelvora::ProductVersion.data(),
+                          static_cast<qsizetype>(kelvora::ProductVersion.size())) +
+        QStringLiteral(", compiled for ")))
+        << head[4].toStdString();
+    EXPECT_EQ(copied.section(QLatin1Char('\n'), 5).toStdString(),
+              QString::fromStdString(kelvora::TimingReportText(report, {}))
+                  .section(QLatin1Char('\n'), 5)
+                  .toStdString());
     EXPECT_TRUE(copied.contains(QStringLiteral("Compositor: running [poor]")));
     dialog->close();
+}
+
+// The window manager cuts a title wider than the window and adds a resize handle below a window
+// that can be resized; a progress that grows with a longer reading jumps.
+TEST_F(TimingCheckTest, ProgressHoldsItsTitleAndEveryReadingWholeAtOneSize) {
+    CreateOnAboutPage();
+    const std::vector<std::string> titles = {
+        "Clock", "Reading the display's frames and the presents that show them, one by one"};
+    struct Seen {
+        QSize size;
+        bool fixed = false;
+        bool titleWhole = false;
+        bool readingWhole = false;
+    };
+    std::vector<Seen> seen;
+    Form().TimingCheckReaders = [&] {
+        std::vector<kelvora::TimingReader> readers;
+        readers.reserve(titles.size());
+        for (const std::string& title : titles) {
+            readers.push_back(
+                {title, false, [&](kelvora::TimingMeasurements&, const auto&) {
+                     const QProgressDialog* progress = Progress(Form());
+                     const auto* label = progress->findChild<QLabel*>();
+                     QFont bold = progress->font();
+                     bold.setBold(true);
+                     const QString shownTitle = progress->windowTitle() +
+                                                QStringLiteral(" \u2014 ") +
+                                                QGuiApplication::applicationDisplayName();
+                     seen.push_back(
+                         {progress->size(), progress->minimumSize() == progress->maximumSize(),
+                          QFontMetrics(bold).horizontalAdvance(shownTitle) < progress->width(),
+                          label->fontMetrics().horizontalAdvance(label->text()) <=
+                              label->contentsRect().width()});
+                 }});
+        }
+        return readers;
+    };
+    ClickCheckTiming();
+    ASSERT_EQ(seen.size(), titles.size());
+    for (const Seen& reading : seen) {
+        EXPECT_TRUE(reading.fixed);
+        EXPECT_TRUE(reading.titleWhole);
+        EXPECT_TRUE(reading.readingWhole);
+        EXPECT_EQ(reading.size, seen.front().size);
+    }
+    QDialog* report = ReportDialog(Form());
+    ASSERT_NE(report, nullptr);
+    report->close();
 }
 
 struct CancelRow {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "TemporaryFolder.h"
 #include "WaitFor.h"
 #include "XServerSession.h"
+#include "XwdScreenshot.h"
 
 namespace kelvora::e2e {
 namespace {
@@ -26,25 +28,34 @@ using namespace std::chrono_literals;
 constexpr auto DialogTimeout = 30s;
 constexpr auto DrawTimeout = 5s;
 
-// The toolkit's dialogs draw dark text on a light face. A window left undrawn shows black, or
-// what lay beneath it on a server that keeps no background; one cleared but not drawn shows a
-// single colour. None of them has both, in place of what was there before.
+// The toolkit's dialogs draw dark, smoothed text on a light face. A window left undrawn shows
+// black, or what lay beneath it on a server that keeps no background; one cleared but not drawn
+// shows a single colour. None of them has both, with the grey levels of smoothed text, in place of
+// what was there before.
 constexpr std::uint8_t LightLevel = 200;
 constexpr std::uint8_t DarkLevel = 80;
 constexpr double LeastLightShare = 0.5;
 constexpr std::size_t LeastTextPixels = 100;
 constexpr double LeastChangedShare = 0.25;
+constexpr std::size_t LeastColours = 16;
 
 struct FaceCount {
     std::size_t light = 0;
     std::size_t dark = 0;
     std::size_t changed = 0;
+    std::size_t colours = 0;
     std::size_t all = 0;
 };
+
+std::uint32_t Packed(const Rgb& pixel) {
+    return static_cast<std::uint32_t>(pixel.red) << 16U |
+           static_cast<std::uint32_t>(pixel.green) << 8U | pixel.blue;
+}
 
 // The dialog's area now and the same area of the screen before the dialog came.
 FaceCount CountFace(const Image& dialog, const Image& screenBefore, const Rect& area) {
     FaceCount count;
+    std::unordered_set<std::uint32_t> colours;
     for (int y = 0; y < dialog.height; ++y) {
         for (int x = 0; x < dialog.width; ++x) {
             const Rgb& pixel = dialog.At(x, y);
@@ -57,8 +68,10 @@ FaceCount CountFace(const Image& dialog, const Image& screenBefore, const Rect& 
             const bool covered = screenX >= 0 && screenX < screenBefore.width && screenY >= 0 &&
                                  screenY < screenBefore.height;
             count.changed += !covered || screenBefore.At(screenX, screenY) != pixel ? 1 : 0;
+            colours.insert(Packed(pixel));
         }
     }
+    count.colours = colours.size();
     count.all = dialog.pixels.size();
     return count;
 }
@@ -66,13 +79,14 @@ FaceCount CountFace(const Image& dialog, const Image& screenBefore, const Rect& 
 bool ShowsText(const FaceCount& count) {
     const auto all = static_cast<double>(count.all);
     return static_cast<double>(count.light) >= LeastLightShare * all &&
-           count.dark >= LeastTextPixels &&
+           count.dark >= LeastTextPixels && count.colours >= LeastColours &&
            static_cast<double>(count.changed) >= LeastChangedShare * all;
 }
 
 std::ostream& operator<<(std::ostream& out, const FaceCount& count) {
     return out << count.light << " light and " << count.dark << " dark of " << count.all
-               << " pixels, " << count.changed << " of them changed";
+               << " pixels in " << count.colours << " colours, " << count.changed
+               << " of them changed";
 }
 
 class DialogsEndToEnd;
@@ -87,20 +101,28 @@ struct DialogCase {
     std::function<void(DialogsEndToEnd&)> bringUp;
 };
 
-using DialogParam = std::tuple<DisplayServer, WindowManager, DialogCase>;
+// The toolkit's scale factors a dialog is read at: design size, and twice that as on a screen of
+// high pixel density.
+constexpr int Scales[] = {1, 2};
+
+using DialogParam = std::tuple<DisplayServer, WindowManager, int, DialogCase>;
+
+std::string DialogTestName(const DialogParam& param) {
+    const auto& [server, windowManager, scale, dialog] = param;
+    return Name(server) + "_" + Name(windowManager) + "_Scale" + std::to_string(scale) + "_" +
+           dialog.name;
+}
 
 class DialogsEndToEnd : public testing::TestWithParam<DialogParam> {
 public:
     KelvoraApp& App() { return *app_; }
+    XServerSession& Session() { return *session_; }
     XDriver& Driver() { return session_->Driver(); }
 
 protected:
     void SetUp() override {
-        const auto& [server, windowManager, dialog] = GetParam();
-        artifacts_ = Options().artifacts /
-                     ("Dialogs_" + Name(server) + "_" + Name(windowManager) + "_" + dialog.name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        const auto& [server, windowManager, scale, dialog] = GetParam();
+        artifacts_ = FreshArtifactsFolder("Dialogs_" + DialogTestName(GetParam()));
         session_ = std::make_unique<XServerSession>(server, artifacts_, std::vector<std::string>{},
                                                     windowManager);
         // Unmanaged, the window keeps its design size, where the start text would run through
@@ -109,8 +131,10 @@ protected:
         settings.emplace_back("show_instructions", "0");
         WriteSettingsFile(configHome_.Path(), settings);
         app_ = std::make_unique<KelvoraApp>(
-            *session_,
-            KelvoraApp::Launch{Options().program, configHome_.Path(), artifacts_ / "kelvora.log"});
+            *session_, KelvoraApp::Launch{.program = Options().program,
+                                          .configHome = configHome_.Path(),
+                                          .logFile = artifacts_ / "kelvora.log",
+                                          .scale = scale});
     }
 
     void TearDown() override {
@@ -128,30 +152,53 @@ void PrintTo(const DialogCase& dialog, std::ostream* out) {
     *out << dialog.name;
 }
 
+// The screen's pixels as the server holds them, and as a person's screenshot saves them; either
+// may miss a fault the other shows.
+struct ScreenReadings {
+    Image root;
+    std::optional<Image> screenshot;
+};
+
+ScreenReadings ReadScreen(DialogsEndToEnd& test, const std::filesystem::path& folder) {
+    return {test.Driver().Capture(test.Driver().ScreenGeometry()),
+            XwdScreenshot(test.Session().DisplayName(), folder)};
+}
+
 TEST_P(DialogsEndToEnd, DialogDrawsItsText) {
-    const DialogCase& dialog = std::get<2>(GetParam());
+    const DialogCase& dialog = std::get<3>(GetParam());
     dialog.prepare(*this);
     if (HasFatalFailure()) {
         return;
     }
-    const Image before = Driver().Capture(Driver().ScreenGeometry());
+    const ScreenReadings before = ReadScreen(*this, artifacts_);
+    ASSERT_TRUE(before.screenshot) << "xwd saved no screenshot: see " << artifacts_;
     dialog.bringUp(*this);
     std::optional<WindowId> window;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = Driver().FindDialog(App().Window(), dialog.title)).has_value(); },
         DialogTimeout, 50ms))
         << "no dialog \"" << dialog.title << "\" came up";
-    FaceCount face;
+    FaceCount onScreen;
+    FaceCount inScreenshot;
+    ScreenReadings now;
     const bool drawn = WaitFor(
         [&] {
             const Rect area = Driver().ClientGeometry(*window);
-            face = CountFace(Driver().Capture(area), before, area);
-            return ShowsText(face);
+            now = ReadScreen(*this, artifacts_);
+            onScreen = CountFace(Crop(now.root, area), before.root, area);
+            inScreenshot = now.screenshot
+                               ? CountFace(Crop(*now.screenshot, area), *before.screenshot, area)
+                               : FaceCount{};
+            return ShowsText(onScreen) && ShowsText(inScreenshot);
         },
         DrawTimeout, 100ms);
     // What the test saw, to look at whatever the outcome.
-    App().SaveScreenshot(artifacts_ / "dialog.png");
-    EXPECT_TRUE(drawn) << "the dialog shows " << face;
+    WritePng(now.root, artifacts_ / "dialog.png");
+    if (now.screenshot) {
+        WritePng(*now.screenshot, artifacts_ / "dialog-xwd.png");
+    }
+    EXPECT_TRUE(drawn) << "on the screen the dialog shows " << onScreen
+                       << "; in a screenshot it shows " << inScreenshot;
 }
 
 // Trials whose rows are neither saved nor copied make closing ask first.
@@ -191,16 +238,37 @@ const DialogCase DialogCases[] = {
     // The check reads for several seconds while its progress shows.
     {"TimingCheckProgress", "Check timing \u2014 Kelvora", {}, OpenAboutPage, CheckTiming},
     {"TimingReport", "Timing check \u2014 Kelvora", {}, OpenAboutPage, CheckTiming},
+    // The toolkit's own folder dialog: the program runs without a desktop's file dialog service.
+    {"FolderChooser",
+     "Folder for the run files (empty: the default folder) \u2014 Kelvora",
+     {},
+     [](DialogsEndToEnd& test) { test.App().OpenPage(Page::Options); },
+     [](DialogsEndToEnd& test) {
+         test.App().ClickControl(RunsFolderButtonPlace);
+     }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd,
-                         testing::Combine(testing::ValuesIn(AllDisplayServers),
-                                          testing::ValuesIn(AllWindowManagers),
-                                          testing::ValuesIn(DialogCases)),
+// Unmanaged, the window keeps its design size, which at twice the scale runs off the test screen.
+std::vector<DialogParam> DialogParams() {
+    std::vector<DialogParam> params;
+    for (const DisplayServer server : AllDisplayServers) {
+        for (const WindowManager windowManager : AllWindowManagers) {
+            for (const int scale : Scales) {
+                if (windowManager == WindowManager::None && scale != 1) {
+                    continue;
+                }
+                for (const DialogCase& dialog : DialogCases) {
+                    params.emplace_back(server, windowManager, scale, dialog);
+                }
+            }
+        }
+    }
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DialogsEndToEnd, testing::ValuesIn(DialogParams()),
                          [](const testing::TestParamInfo<DialogParam>& info) {
-                             return Name(std::get<0>(info.param)) + "_" +
-                                    Name(std::get<1>(info.param)) + "_" +
-                                    std::get<2>(info.param).name;
+                             return DialogTestName(info.param);
                          });
 
 } // namespace

@@ -7,4 +7,11 @@ E2eOptions& Options() {
     return options;
 }
 
+std::filesystem::path FreshArtifactsFolder(const std::string& name) {
+    std::filesystem::path folder = Options().artifacts / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 } // namespace kelvora::e2e

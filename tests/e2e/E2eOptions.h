@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace kelvora::e2e {
 
@@ -12,5 +13,8 @@ struct E2eOptions {
 };
 
 E2eOptions& Options();
+
+// The test's own folder below the artifacts, emptied of what an earlier run left there.
+std::filesystem::path FreshArtifactsFolder(const std::string& name);
 
 } // namespace kelvora::e2e

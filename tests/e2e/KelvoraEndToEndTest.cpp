@@ -50,9 +50,7 @@ class KelvoraEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        artifacts_ = Options().artifacts / info->name();
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder(info->name());
         session_ = std::make_unique<XServerSession>(Server(), artifacts_);
         // Short delays keep the trials quick; five measurements keep the run open. The classic
         // timing, whose times these tests check; precise timing has tests of its own.
@@ -177,6 +175,24 @@ TEST_F(KelvoraEndToEnd, StimulusTimeRunsFromTheDiscOnScreenToTheRelease) {
     EXPECT_LE(rows->front().stimulusMs, sightToRelease + StimulusLateToleranceMs);
 }
 
+// The keys of a spreadsheet in the results table: the whole table, as the button copies it.
+TEST_F(KelvoraEndToEnd, SelectAllAndCopyInTheTableCopiesTheWholeTable) {
+    Launch();
+    for (int trial = 0; trial < 2; ++trial) {
+        ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+    }
+    app_->OpenPage(Page::Data);
+    const auto byKeys = app_->CopyTableWithKeys();
+    ASSERT_TRUE(byKeys) << "Ctrl+C put nothing new on the clipboard";
+    const auto rows = ParseTableText(*byKeys);
+    ASSERT_TRUE(rows) << *byKeys;
+    ASSERT_EQ(rows->size(), 2u) << *byKeys;
+    EXPECT_EQ((*rows)[0].number, 1);
+    EXPECT_EQ((*rows)[1].number, 2);
+    // The button's copy of the same table is the same text.
+    EXPECT_EQ(app_->CopyDataToClipboard(), byKeys);
+}
+
 TEST_F(KelvoraEndToEnd, NumberOfMeasurementsSetOnOptionsPageHoldsAfterRestart) {
     Launch();
     app_->OpenPage(Page::Options);
@@ -280,6 +296,28 @@ TEST_P(OnEachServer, FullScreenByKeyOrWindowManagerShowsTheExperimentScreenAlone
     }
     // Trials still work on the restored window.
     ASSERT_TRUE(RunTrial(0ms, 100ms)) << "the disc never showed";
+}
+
+// F11 on another page is asked for the experiment: its black screen alone covers the screen.
+TEST_F(KelvoraEndToEnd, FullScreenFromTheDataOrOptionsPageShowsTheExperimentScreenAlone) {
+    Launch();
+    const Rect screen = session_->Driver().ScreenGeometry();
+    for (const Page page : {Page::Options, Page::Data}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        app_->OpenPage(page);
+        ASSERT_FALSE(app_->ShowsExperimentPage());
+        app_->PressKey("F11");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return app_->IsFullScreen() && app_->WindowArea() == screen &&
+                       app_->BlackFromTheTopEdge() &&
+                       !session_->Driver().Pixel(screen.width / 2, screen.height / 2).IsBlack();
+            },
+            5s))
+            << "the page's tabs and controls show instead of the experiment screen";
+        app_->PressKey("Escape");
+        ASSERT_TRUE(WaitFor([&] { return !app_->IsFullScreen(); }, 5s));
+    }
 }
 
 // The disc's frame is drawn ahead of its moment; a layout that changes meanwhile must not leave

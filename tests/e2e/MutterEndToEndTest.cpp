@@ -42,9 +42,7 @@ protected:
 
     void SetUp() override {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        artifacts_ = Options().artifacts / (std::string("Mutter_") + test->name());
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder(std::string("Mutter_") + test->name());
         session_ = std::make_unique<WaylandSession>(Compositor::Mutter, artifacts_);
         // Mutter adds the remote user's devices to its seat while the program starts.
         remote_ = std::make_unique<MutterRemoteDesktop>(session_->SessionBus());

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,9 +50,7 @@ void PrintTo(const NestedRow& row, std::ostream* out) {
 class NestedCompositorEndToEnd : public testing::TestWithParam<NestedRow> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("Nested_" + GetParam().name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder("Nested_" + GetParam().name);
         host_ = std::make_unique<XServerSession>(DisplayServer::Xvfb, artifacts_,
                                                  WaylandSession::XvfbHostOptions(),
                                                  WindowManager::None);
@@ -110,6 +109,28 @@ protected:
             return std::nullopt;
         }
         return Trial{*seen, released, rightPressed, file->header, file->rows.front()};
+    }
+
+    // From the experiment page back round to the last page, About, its Check timing and the
+    // report's Copy; none when no report came to the clipboard.
+    std::optional<std::string> CopyTimingReport() {
+        XDriver& driver = host_->Driver();
+        driver.TapKey("Tab", {"Control_L", "Shift_L"});
+        driver.TapKey("t", {"Alt_L"});
+        std::optional<std::string> report;
+        const bool copied = WaitFor(
+            [&] {
+                driver.TapKey("c", {"Alt_L"});
+                report = session_->ReadClipboard();
+                return report && report->starts_with("Kelvora timing check");
+            },
+            CheckTimeout, 500ms);
+        session_->SaveScreenshot(artifacts_ / "report.png");
+        if (!copied) {
+            return std::nullopt;
+        }
+        std::ofstream(artifacts_ / "report.txt") << *report;
+        return report;
     }
 
     std::filesystem::path artifacts_;
@@ -192,20 +213,8 @@ TEST_P(CompositorWithoutReportsEndToEnd, OnsetFallsBackAndTheTimingCheckSaysWhy)
     EXPECT_LE(*secondButtonMs, ToMilliseconds(trial->rightPressed.after - trial->released.before +
                                               InputTimeResolution));
 
-    // From the experiment page back round to the last page, About, and its Check timing.
-    XDriver& driver = host_->Driver();
-    driver.TapKey("Tab", {"Control_L", "Shift_L"});
-    driver.TapKey("t", {"Alt_L"});
-    std::optional<std::string> report;
-    const bool copied = WaitFor(
-        [&] {
-            driver.TapKey("c", {"Alt_L"});
-            report = session_->ReadClipboard();
-            return report && report->starts_with("Kelvora timing check");
-        },
-        CheckTimeout, 500ms);
-    session_->SaveScreenshot(artifacts_ / "report.png");
-    ASSERT_TRUE(copied) << "no report on the clipboard";
+    const std::optional<std::string> report = CopyTimingReport();
+    ASSERT_TRUE(report) << "no report on the clipboard";
     for (const char* line : {"Display server: Wayland [poor]",
                              "Wayland compositor: kwin_wayland, no presentation reports [poor]",
                              "Precise timing: falls back: onset [caution]",
@@ -218,6 +227,38 @@ TEST_P(CompositorWithoutReportsEndToEnd, OnsetFallsBackAndTheTimingCheckSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Compositors, CompositorWithoutReportsEndToEnd,
                          testing::Values(NestedRow{"KWinNative", Compositor::KWin,
                                                    WaylandClient::Native, "server_time_fused"}),
+                         [](const testing::TestParamInfo<NestedRow>& info) {
+                             return info.param.name;
+                         });
+
+// A compositor that stamps its presentations itself and sends nanosecond input times (Weston in a
+// window of an X server): the report says so on every line, and calls nothing the display's.
+using CompositorTimesEndToEnd = NestedCompositorEndToEnd;
+
+TEST_P(CompositorTimesEndToEnd, TimingCheckNamesTheCompositorsStampsOnEveryLine) {
+    ASSERT_TRUE(RunTrial());
+    const std::optional<std::string> report = CopyTimingReport();
+    ASSERT_TRUE(report) << "no report on the clipboard";
+    for (const char* line :
+         {"Display server: Wayland [caution]",
+          "Wayland compositor: weston, presentation clock CLOCK_MONOTONIC_RAW, not hardware",
+          "Input event time: the compositor's, in nanoseconds [good]",
+          "Precise timing: in force on the compositor's estimates [caution]",
+          "Input thread: not needed: the compositor's nanosecond times [good]"}) {
+        const std::string quantity = std::string(line).substr(0, std::string(line).find(':'));
+        EXPECT_EQ(LineOf(*report, quantity).rfind(line, 0), 0U) << *report;
+    }
+    EXPECT_NE(LineOf(*report, "Display frames").find("(the compositor's estimates) [not measured]"),
+              std::string::npos)
+        << *report;
+    EXPECT_NE(LineOf(*report, "Precise timing").find("the compositor's nanosecond stamps"),
+              std::string::npos)
+        << *report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, CompositorTimesEndToEnd,
+                         testing::Values(NestedRow{"WestonNative", Compositor::Weston,
+                                                   WaylandClient::Native, "compositor_ns"}),
                          [](const testing::TestParamInfo<NestedRow>& info) {
                              return info.param.name;
                          });

@@ -61,9 +61,7 @@ class PreciseTimingEndToEnd : public testing::TestWithParam<std::tuple<DisplaySe
 protected:
     void SetUp() override {
         const auto& [server, row] = GetParam();
-        artifacts_ = Options().artifacts / ("PreciseTiming_" + Name(server) + "_" + row.name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder("PreciseTiming_" + Name(server) + "_" + row.name);
         session_ = std::make_unique<XServerSession>(server, artifacts_);
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},

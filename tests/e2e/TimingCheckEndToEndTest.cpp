@@ -43,9 +43,7 @@ void PrintTo(const CheckRow& row, std::ostream* out) {
 class TimingCheckEndToEnd : public testing::TestWithParam<CheckRow> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("TimingCheck_" + GetParam().name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder("TimingCheck_" + GetParam().name);
         session_ = std::make_unique<XServerSession>(GetParam().server, artifacts_,
                                                     GetParam().serverArguments);
         if (GetParam().compositor) {

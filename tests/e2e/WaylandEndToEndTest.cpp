@@ -28,9 +28,7 @@ void PrintTo(const ClientRow& row, std::ostream* out) {
 class WaylandEndToEnd : public testing::TestWithParam<ClientRow> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("Wayland_" + GetParam().name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder("Wayland_" + GetParam().name);
         session_ = std::make_unique<WaylandSession>(GetParam().compositor, artifacts_);
     }
 

@@ -35,9 +35,7 @@ void PrintTo(const NativeOrXWaylandRow& row, std::ostream* out) {
 class WaylandPreciseTimingEndToEnd : public testing::TestWithParam<NativeOrXWaylandRow> {
 protected:
     void SetUp() override {
-        artifacts_ = Options().artifacts / ("WaylandPrecise_" + GetParam().name);
-        std::filesystem::remove_all(artifacts_);
-        std::filesystem::create_directories(artifacts_);
+        artifacts_ = FreshArtifactsFolder("WaylandPrecise_" + GetParam().name);
         session_ = std::make_unique<WaylandSession>(Compositor::Sway, artifacts_);
         WriteSettingsFile(configHome_.Path(), {{"number_of_measurements", "5"},
                                                {"delay_for_stimulus_showup_start", "300"},

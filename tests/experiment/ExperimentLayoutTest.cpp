@@ -96,5 +96,15 @@ TEST(ExperimentLayout, PlacesEveryControl) {
     }
 }
 
+TEST(ExperimentLayout, InstructionsKeepTheirLeftDistanceOnTheRight) {
+    const struct {
+        std::int32_t panelWidth;
+        std::int32_t expected;
+    } cases[] = {{634, 600}, {1024, 990}, {34, 0}, {20, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(InstructionsWidth(c.panelWidth, 17), c.expected) << c.panelWidth;
+    }
+}
+
 } // namespace
 } // namespace kelvora

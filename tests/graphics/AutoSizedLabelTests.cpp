@@ -82,5 +82,30 @@ TEST(AutoSizedLabel, StaysRightAfterMoreTextsThanItKeeps) {
     EXPECT_EQ(labels.label.size(), labels.twin.size());
 }
 
+// A line wider than the label may be wraps within that width, also when its text comes back
+// after a short one that needed no wrapping; a new width fits the text shown at once.
+TEST(AutoSizedLabel, WrapsALineWiderThanItsMaximumWidth) {
+    QLabel label;
+    label.setFont(PointSize(24));
+    AutoSizedLabel autoSized{label};
+    const QString longText = QStringLiteral("Then release left mouse button and press right\r\n"
+                                            "mouse button as quickly as you can.");
+    const QString shortText = QStringLiteral("Wait.");
+    autoSized.SetText(longText);
+    const int oneLineWidth = label.width();
+    const int maximumWidth = oneLineWidth * 2 / 3;
+    autoSized.SetMaximumWidth(maximumWidth);
+    for (const QString& text : {longText, shortText, longText}) {
+        SCOPED_TRACE(text.toStdString());
+        autoSized.SetText(text);
+        EXPECT_LE(label.width(), maximumWidth);
+        EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+        EXPECT_EQ(label.wordWrap(), text == longText);
+    }
+    autoSized.SetMaximumWidth(oneLineWidth);
+    EXPECT_EQ(label.width(), oneLineWidth);
+    EXPECT_FALSE(label.wordWrap());
+}
+
 } // namespace
 } // namespace kelvora

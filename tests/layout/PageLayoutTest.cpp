@@ -83,6 +83,50 @@ TEST(PageLayout, PlacesControlsAtTheirCornersAndMovesOnlyWhatAGrownNeighbourReac
     }
 }
 
+// A text that wraps: one line of 10 pixels per 100 of text, as many lines as the width needs.
+ControlToPlace Wrapping(ControlBox design, std::int32_t oneLineWidth, std::int32_t narrowest) {
+    return {design, oneLineWidth, 10, narrowest, [oneLineWidth](std::int32_t width) {
+                return 10 * ((oneLineWidth + width - 1) / width);
+            }};
+}
+
+struct PageEdgeCase {
+    const char* Name;
+    std::int32_t PageWidth;
+    std::vector<ControlToPlace> Controls;
+    std::vector<ControlBox> Expected;
+};
+
+TEST(PageLayout, AControlThatCanGiveWayEndsBeforeThePageEdge) {
+    const std::vector<PageEdgeCase> cases{
+        {"a text that fits keeps its one line",
+         700,
+         {Wrapping({300, 150, 100, 10}, 300, 60)},
+         {{300, 150, 300, 10}}},
+        {"a text that would pass the edge wraps there, and pushes the row below down",
+         506,
+         {Wrapping({300, 150, 100, 10}, 300, 60), AsDesigned({300, 165, 50, 10})},
+         {{300, 150, 200, 20}, {300, 175, 50, 10}}},
+        // Moved right by a grown neighbour, it has less room left.
+        {"the room is what a grown left neighbour leaves",
+         506,
+         {Needing({300, 150, 100, 10}, 140, 10), Wrapping({410, 150, 50, 10}, 200, 20)},
+         {{300, 150, 140, 10}, {446, 150, 54, 40}}},
+        {"never narrower than it can go: a page too small for it is passed",
+         330,
+         {Wrapping({300, 150, 100, 10}, 300, 60)},
+         {{300, 150, 60, 50}}},
+        {"a control that cannot give way keeps its width past the edge",
+         330,
+         {Needing({300, 150, 100, 10}, 300, 10)},
+         {{300, 150, 300, 10}}},
+    };
+    for (const PageEdgeCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        EXPECT_EQ(PlaceControls(testCase.Controls, testCase.PageWidth), testCase.Expected);
+    }
+}
+
 TEST(PageLayout, NoControlsNoBoxes) {
     EXPECT_TRUE(PlaceControls({}).empty());
 }

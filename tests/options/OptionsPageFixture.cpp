@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "settings/SettingsLocation.h"
+
 using kelvora::OptionsEdit;
 
 SettingsTriple Triple(const kelvora::SettingsValues& values) {
@@ -34,7 +36,7 @@ void OptionsPageTest::RestartForm() {
 }
 
 void OptionsPageTest::CreateCapturingForm() {
-    form = std::make_unique<kelvora::MainWindow>(prompts);
+    form = std::make_unique<kelvora::MainWindow>(prompts, kelvora::LocateSettings().IniFilePath);
     prompts.Message = [this](const QString& text) {
         messages << text;
     };

@@ -62,7 +62,7 @@ protected:
     // Deletes the window and creates it again on the same configuration folder.
     void RestartForm();
     kelvora::MainWindow& Form() { return *form; }
-    SettingsTriple Values() const { return Triple(form->Session().Settings()); }
+    SettingsTriple Values() const { return Triple(form->Session().Settings().Values()); }
 
     // Shows and activates the window so that focus changes raise real events, then opens the
     // Options page through the page control.

@@ -16,13 +16,14 @@ constexpr const char* OutOfOrderSettings = "number_of_measurements=5000\n"
                                            "show_fixation_point=0\n";
 
 // Values out of order and out of the edits' ranges are shown as they are, without a check; the
-// two boxes follow the controls' own visibility, not whether the hidden Experiment page shows them.
+// boxes show the switches in force, and the Experiment page's controls follow them.
 TEST_F(OptionsPageTest, ShowingThePageFillsItWithoutChecking) {
     CreateForm(OutOfOrderSettings);
     ASSERT_TRUE(Control<QCheckBox>("ShowInstructionsCheckBox")->isChecked());
     ASSERT_FALSE(Control<QCheckBox>("ShowFixationPointCheckBox")->isChecked());
-    Control("InstructionsLabel")->setVisible(false);
-    Control("FixationPointImage")->setVisible(true);
+    kelvora::SettingsInForce& settings = Form().Session().Settings();
+    settings.SetSwitch(kelvora::SettingId::ShowInstructions, false);
+    settings.SetSwitch(kelvora::SettingId::ShowFixationPoint, true);
 
     ShowOptionsPage();
 
@@ -33,6 +34,8 @@ TEST_F(OptionsPageTest, ShowingThePageFillsItWithoutChecking) {
     EXPECT_EQ(Values(), SettingsTriple(5000, 5000, 2000));
     EXPECT_FALSE(Control<QCheckBox>("ShowInstructionsCheckBox")->isChecked());
     EXPECT_TRUE(Control<QCheckBox>("ShowFixationPointCheckBox")->isChecked());
+    EXPECT_TRUE(Control("InstructionsLabel")->isHidden());
+    EXPECT_FALSE(Control("FixationPointImage")->isHidden());
 }
 
 // Text left from typing is replaced by the value each time the page is shown again.

@@ -1,3 +1,4 @@
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include "OptionsPageFixture.h"
+#include "app/OptionsPage.h"
+#include "timing/PreciseTimingStatus.h"
 
 namespace {
 
@@ -29,14 +32,26 @@ protected:
         QApplication::setFont(larger);
     }
 
-    // With the start text shown, at the size of a maximised window on the smallest screen usual
-    // at the scale: 1024 x 768 unscaled, else 1920 x 1080, less a panel; the design's own window
-    // is too small for the colour picker, whatever the font.
-    void ShowWindow() {
+    // The screens a lab runs the program on at the scale the test was started with: 1920 x 1080
+    // at every scale, 1024 x 768 up to 1.5.
+    std::vector<QSize> Screens() {
+        Form().ShowCentredMaximised();
+        std::vector<QSize> screens{QSize(1920, 1080)};
+        if (Form().devicePixelRatioF() <= 1.5) {
+            screens.emplace_back(1024, 768);
+        }
+        return screens;
+    }
+
+    // With the start text shown, at the size of a maximised window on the screen, less a panel;
+    // the design's own window is too small for the colour picker, whatever the font.
+    // Without a screen, the smallest usual at the scale: 1024 x 768 unscaled, else 1920 x 1080.
+    void ShowWindow(std::optional<QSize> screenGiven = std::nullopt) {
         Form().ShowCentredMaximised();
         Form().showNormal();
         const double scale = Form().devicePixelRatioF();
-        const QSize screen = scale > 1.0 ? QSize(1920, 1080) : QSize(1024, 768);
+        const QSize screen =
+            screenGiven.value_or(scale > 1.0 ? QSize(1920, 1080) : QSize(1024, 768));
         constexpr int Panel = 28;
         Form().resize(qRound(screen.width() / scale), qRound(screen.height() / scale) - Panel);
     }
@@ -56,14 +71,21 @@ protected:
 
     static void ExpectTextsFit(const QWidget& page) {
         for (QWidget* control : page.findChildren<QWidget*>()) {
-            if (qobject_cast<QLabel*>(control) == nullptr &&
-                qobject_cast<QAbstractButton*>(control) == nullptr) {
+            // A hidden control, such as the plot's legend before a run, shows no text to cut.
+            if ((qobject_cast<QLabel*>(control) == nullptr &&
+                 qobject_cast<QAbstractButton*>(control) == nullptr) ||
+                !control->isVisibleTo(&page)) {
                 continue;
             }
             SCOPED_TRACE(control->objectName().toStdString());
-            const QSize needed = control->sizeHint();
-            EXPECT_GE(control->width(), needed.width());
-            EXPECT_GE(control->height(), needed.height());
+            if (const auto* label = qobject_cast<QLabel*>(control);
+                label != nullptr && label->wordWrap()) {
+                EXPECT_GE(control->height(), label->heightForWidth(control->width()));
+            } else {
+                const QSize needed = control->sizeHint();
+                EXPECT_GE(control->width(), needed.width());
+                EXPECT_GE(control->height(), needed.height());
+            }
             EXPECT_TRUE(page.rect().contains(control->geometry())) << "outside its page";
         }
     }
@@ -87,10 +109,13 @@ protected:
 
 TEST_F(TextFitTest, EveryTextFitsInTheDesktopFont) {
     CreateForm();
-    ShowWindow();
-    ExpectEveryTextFitsOnEveryPage();
-    ExpectNoOverlapOnOptionsPage();
-    ExpectNoOverlapOn("TabItemAbout");
+    for (const QSize screen : Screens()) {
+        SCOPED_TRACE(screen.width());
+        ShowWindow(screen);
+        ExpectEveryTextFitsOnEveryPage();
+        ExpectNoOverlapOnOptionsPage();
+        ExpectNoOverlapOn("TabItemAbout");
+    }
 }
 
 TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {
@@ -100,6 +125,29 @@ TEST_F(TextFitTest, EveryTextFitsInALargerApplicationFont) {
     ExpectEveryTextFitsOnEveryPage();
     ExpectNoOverlapOnOptionsPage();
     ExpectNoOverlapOn("TabItemAbout");
+}
+
+// A short status, as under Wayland, took the label's own guess at a wrapping width: a quarter of
+// eighty characters, a narrow column of many lines.
+TEST_F(TextFitTest, PreciseTimingStatusTakesOneLineWhereThePageHasRoom) {
+    CreateForm();
+    ShowWindow(QSize(1920, 1080));
+    ShowPage("TabItemOptions");
+    auto* page = Control<kelvora::OptionsPage>("TabItemOptions");
+    const auto* status = Control<QLabel>("PreciseTimingStatusLabel");
+    kelvora::PreciseTimingParts wayland;
+    wayland.FrameOnset = wayland.EventStamps = wayland.CompositorNanoseconds = true;
+    kelvora::PreciseTimingParts x11;
+    x11.FrameOnset = x11.EventStamps = true;
+    x11.InputThread = kelvora::InputThreadPriority{};
+    for (const auto& [on, parts] : {std::pair{true, wayland}, std::pair{true, x11},
+                                    std::pair{false, kelvora::PreciseTimingParts{}}}) {
+        page->ShowPreciseTimingStatus(on, parts);
+        SCOPED_TRACE(status->text().toStdString());
+        QApplication::processEvents();
+        EXPECT_EQ(status->height(), status->heightForWidth(QWIDGETSIZE_MAX)) << "wrapped";
+        EXPECT_TRUE(page->rect().contains(status->geometry()));
+    }
 }
 
 // The memo follows the window's size while its page is shown, and the button below it follows the
@@ -181,6 +229,10 @@ TEST_F(TextFitTest, AStyleChangeFitsTheShownPageAgain) {
     ASSERT_NE(checkBox->sizeHint(), before) << "the styles size the check box alike";
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return checkBox->size() == checkBox->sizeHint(); }));
+    // The controls in a row take the new style after the page's own.
+    const QWidget* rowButton = Control("RunsFolderButton");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rowButton->height() >= rowButton->sizeHint().height(); }));
     ExpectTextsFit(*Control("TabItemOptions"));
     ExpectNoOverlapOnOptionsPage();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "settings/IniFile.h"
 
 namespace kelvora {
 namespace {
@@ -44,6 +45,39 @@ TEST(IniDocument, ValuesAreSetInPlaceOrAppended) {
     ASSERT_NE(document.FindValue("three", "Z"), nullptr);
     EXPECT_EQ(*document.FindValue("three", "Z"), "4");
     EXPECT_EQ(document.FindValue("One", ""), nullptr);
+}
+
+struct LineBreakWrite {
+    const char* Name;
+    std::string Section;
+    std::string Key;
+    std::string Value;
+};
+
+// A line break in any part would end the written line early and start another, such as a key of
+// its own; the write is refused and the file keeps every byte.
+TEST(IniFile, RefusesAWriteThatHoldsALineBreak) {
+    const std::string before = "[Kelvora]\r\nruns_folder=old\r\n";
+    const LineBreakWrite writes[] = {
+        {"LF in the value", "Kelvora", "runs_folder", "x\nnumber_of_measurements=5"},
+        {"CR in the value", "Kelvora", "runs_folder", "runs one\rsecond=line"},
+        {"CR LF ending the value", "Kelvora", "runs_folder", "x\r\n"},
+        {"LF in the key", "Kelvora", "a\nb", "1"},
+        {"CR in the section", "Kel\rvora", "runs_folder", "x"},
+    };
+    for (const LineBreakWrite& write : writes) {
+        SCOPED_TRACE(write.Name);
+        const test::TemporaryFolder folder;
+        const std::filesystem::path path = folder.Path() / "Kelvora.ini";
+        test::WriteBytes(path, before);
+        IniFile file = IniFile::Open(path);
+
+        EXPECT_FALSE(file.WriteString(write.Section, write.Key, write.Value));
+
+        EXPECT_EQ(test::ReadBytes(path), before);
+        EXPECT_EQ(file.ReadString("Kelvora", "runs_folder", ""), "old");
+        EXPECT_EQ(file.Document(), ParseIniDocument(before));
+    }
 }
 
 } // namespace

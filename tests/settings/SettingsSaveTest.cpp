@@ -150,6 +150,17 @@ TEST_F(SettingsSaveTest, ReplacesOutOfRangeValuesInForce) {
     EXPECT_EQ(test::ReadBytes(Path), FirstClose);
 }
 
+// A folder that reached the save with a line break in it must not plant a setting of its own.
+TEST_F(SettingsSaveTest, AFolderWithALineBreakIsNotWrittenAndSetsNothingElse) {
+    SettingsValues values;
+
+    EXPECT_FALSE(SaveSettings(Path, values, {}, WhiteColor, "x\nnumber_of_measurements=5"));
+
+    EXPECT_EQ(test::ReadBytes(Path), FirstClose);
+    EXPECT_EQ(LoadSettings(IniFile::Open(Path)).Values.NumberOfMeasurements,
+              DefaultNumberOfMeasurements);
+}
+
 TEST_F(SettingsSaveTest, CreatesTheMissingFolders) {
     const fs::path nested = Folder.Path() / "Orvantis" / "Kelvora" / "Kelvora.ini";
     SettingsValues values;

@@ -68,7 +68,7 @@ QCheckBox* Box(const kelvora::MainWindow& form, const char* name) {
 // The eight settings as the window holds them.
 LoadedSettings Shown(const kelvora::MainWindow& form) {
     LoadedSettings shown;
-    shown.Values = form.Session().Settings();
+    shown.Values = form.Session().Settings().Values();
     shown.Switches = {Box(form, "ShowInstructionsCheckBox")->isChecked(),
                       Box(form, "ShowFixationPointCheckBox")->isChecked(),
                       Box(form, "AutoViewDataTableCheckBox")->isChecked(),
@@ -147,7 +147,7 @@ protected:
         prompts.Message = [this](const QString& text) {
             Messages.push_back(text);
         };
-        return std::make_unique<kelvora::MainWindow>(prompts);
+        return std::make_unique<kelvora::MainWindow>(prompts, LocateSettings().IniFilePath);
     }
 
     test::TemporaryFolder ConfigHome;

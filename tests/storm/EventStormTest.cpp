@@ -29,6 +29,7 @@
 #include "AnsweringPrompts.h"
 #include "app/MainWindow.h"
 #include "app/RunSession.h"
+#include "settings/SettingsLocation.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ void EventStormTest::SetUp() {
     file.write(SettingsFor(GetParam()));
     file.close();
 
-    form = std::make_unique<kelvora::MainWindow>(prompts, clock);
+    form = std::make_unique<kelvora::MainWindow>(prompts, kelvora::LocateSettings().IniFilePath,
+                                                 clock);
     prompts.Message = [this](const QString&) {
         ++messagesShown;
     };
@@ -228,7 +230,7 @@ void EventStormTest::ClickOnDataPage(const char* buttonName) {
 }
 
 void EventStormTest::ChangeNumberOfMeasurements(const StormEvent& event) {
-    const std::int32_t before = form->Session().Settings().NumberOfMeasurements;
+    const std::int32_t before = form->Session().Settings().Values().NumberOfMeasurements;
     messagesShown = 0;
     ShowPage("TabItemOptions");
     auto* edit = Control<QLineEdit>("NumberOfMeasurementsEdit");
@@ -255,7 +257,7 @@ void EventStormTest::ChangeNumberOfMeasurements(const StormEvent& event) {
 void EventStormTest::CheckNumberEntry(const NumberEntry& entry, std::int32_t before,
                                       const char* after) {
     const auto* edit = Control<QLineEdit>("NumberOfMeasurementsEdit");
-    const std::int32_t now = form->Session().Settings().NumberOfMeasurements;
+    const std::int32_t now = form->Session().Settings().Values().NumberOfMeasurements;
     if (now != entry.Accepted.value_or(before) || messagesShown != (entry.Accepted ? 0 : 1) ||
         edit->text() != QString::number(now)) {
         invariants->Fail("after " + std::string(after) + " the number of measurements went from " +

@@ -155,7 +155,7 @@ void StormInvariants::Fail(const std::string& what) {
 std::optional<std::string> StormInvariants::RunViolation() {
     const kelvora::TrialEngine& engine = form.Session().Engine();
     const std::int32_t number = engine.MeasurementNumber();
-    const std::int32_t measurements = form.Session().Settings().NumberOfMeasurements;
+    const std::int32_t measurements = form.Session().Settings().Values().NumberOfMeasurements;
     const bool active = timer->isActive();
     if (engine.StimulusShown() || std::exchange(stimulusSeenSinceCheck, false)) {
         stimulusInTrial = true;

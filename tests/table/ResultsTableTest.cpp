@@ -132,5 +132,44 @@ TEST_F(ResultsTableTest, ClipboardTextIncludesGrownRows) {
                                            "4\t400\t0.5 \r\n5\t500\t0.5 \r\n");
 }
 
+struct ChosenCellsCase {
+    const char* name;
+    std::vector<TableCell> chosen;
+    std::string expected;
+};
+
+// Choosing cells in the grid (all of it with Ctrl+A) copies them in the clipboard text's form.
+TEST_F(ResultsTableTest, ChosenCellsGiveTheirRowsInTheClipboardForm) {
+    table.SetUp(5);
+    table.WriteMeasurementRow(1, 245.123, 180.5, ".");
+    table.WriteMeasurementRow(2, 230, 175.25, ".");
+    table.WriteMeasurementRow(3, 0, 1000, ".");
+    const std::vector<ChosenCellsCase> cases{
+        {"nothing chosen", {}, ""},
+        {"one time, after its row's number", {{1, 2}}, "2\t230 \r\n"},
+        {"in any order, columns in order, a row without a choice left out",
+         {{2, 3}, {1, 3}, {2, 1}},
+         "1\t180.5 \r\n3\t0\t1000 \r\n"},
+        {"the same cell twice counts once", {{1, 1}, {1, 1}}, "1\t245.123 \r\n"},
+        {"a number alone is its row", {{0, 2}}, "2 \r\n"},
+        {"an empty row, the titles and cells outside the table give nothing",
+         {{1, 4}, {1, 0}, {3, 1}, {-1, 2}, {1, 99}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.BuildCellsText(4, c.chosen), c.expected) << c.name;
+    }
+    // Ctrl+A chooses the times of every row, the numbers being titles.
+    std::vector<TableCell> every;
+    for (std::int32_t row = 1; row < 5; ++row) {
+        for (std::int32_t column = 1; column < 3; ++column) {
+            every.push_back({column, row});
+        }
+    }
+    EXPECT_EQ(table.BuildCellsText(4, every), table.BuildDataTableText(4));
+    EXPECT_EQ(table.BuildCellsText(3, every), "1\t245.123\t180.5 \r\n2\t230\t175.25 \r\n")
+        << "rows past the measurement number are not filled";
+}
+
 } // namespace
 } // namespace kelvora

@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QScatterSeries>
 #include <QStackedLayout>
+#include <QStringList>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include "results/RunPlotScale.h"
@@ -24,18 +26,19 @@ namespace {
 constexpr qreal MarkerSize = 14.0;
 constexpr qreal MedianLineWidth = 3.0;
 constexpr qreal LargeText = 1.3;
-// The smallest plot in lines of its enlarged text: the legend, both axes with their titles and
-// labels, and room for the points between them.
-constexpr int SmallestPlotLines = 16;
+// The smallest chart in lines of its enlarged text: both axes with their titles and labels, and
+// room for the points between them. The legend below it takes what its width leaves it.
+constexpr int SmallestChartLines = 14;
 constexpr int SmallestPlotColumns = 24;
 
-// The series' names, which the legend shows in one row.
 const QString StimulusName = QStringLiteral("Stimulus");
 const QString SecondButtonName = QStringLiteral("2nd button");
 const QString StimulusMedianName = QStringLiteral("Stimulus median");
 const QString SecondButtonMedianName = QStringLiteral("2nd button median");
-// A legend entry's marker and the gaps around it, in lines of the legend's text.
-constexpr int LegendMarkerLines = 2;
+// The legend's markers: the points' shapes, and a dashed stroke for the median lines.
+const QString CircleMarker = QStringLiteral("\u25cf");
+const QString SquareMarker = QStringLiteral("\u25a0");
+const QString LineMarker = QStringLiteral("\u254d\u254d");
 
 // Told apart by shape as well as by colour.
 const QColor StimulusColor(0x00, 0x72, 0xb2);
@@ -45,6 +48,21 @@ QFont Enlarged(QFont font, bool bold = false) {
     font.setPointSizeF(font.pointSizeF() * LargeText);
     font.setBold(bold);
     return font;
+}
+
+// One entry of the legend that never breaks inside; the entries wrap between them.
+QString LegendEntry(const QString& marker, const QColor& color, const QString& name) {
+    return QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;%3")
+        .arg(color.name(), marker,
+             QString(name).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+}
+
+QString LegendText() {
+    return QStringList{LegendEntry(CircleMarker, StimulusColor, StimulusName),
+                       LegendEntry(SquareMarker, SecondButtonColor, SecondButtonName),
+                       LegendEntry(LineMarker, StimulusColor, StimulusMedianName),
+                       LegendEntry(LineMarker, SecondButtonColor, SecondButtonMedianName)}
+        .join(QStringLiteral(" &nbsp; "));
 }
 
 QScatterSeries* Points(const QString& name, const QString& objectName, const QColor& color,
@@ -103,14 +121,33 @@ void ShowMedian(QLineSeries& line, const std::optional<double>& median, const Ax
 } // namespace
 
 RunPlot::RunPlot(QWidget* parent)
-    : QWidget(parent), pages(new QStackedLayout(this)),
-      emptyState(new QLabel(QStringLiteral("No measurements in this run yet"), this)) {
+    : QWidget(parent), pages(new QStackedLayout),
+      emptyState(new QLabel(QStringLiteral("No measurements in this run yet"), this)),
+      legend(new QLabel(LegendText(), this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(pages, 1);
+    column->addWidget(legend);
     emptyState->setObjectName(QStringLiteral("RunPlotEmptyState"));
     emptyState->setAlignment(Qt::AlignCenter);
     emptyState->setFont(Enlarged(font()));
     // The page keeps the chart's room before the chart is made.
-    emptyState->setMinimumSize(SmallestPlot());
+    emptyState->setMinimumSize(SmallestChart());
     pages->addWidget(emptyState);
+    // The chart's own legend keeps one row, whose names it cuts short where the row is too
+    // narrow; this one wraps.
+    legend->setObjectName(QStringLiteral("RunPlotLegend"));
+    legend->setTextFormat(Qt::RichText);
+    legend->setWordWrap(true);
+    legend->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    legend->setFont(Enlarged(font()));
+    // On the chart's own white.
+    QPalette white = legend->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    legend->setPalette(white);
+    legend->setAutoFillBackground(true);
+    legend->hide();
 }
 
 void RunPlot::MakeChart() {
@@ -127,11 +164,9 @@ void RunPlot::MakeChart() {
     trialAxis = Axis(QStringLiteral("Trial"), font());
     timeAxis = Axis(QStringLiteral("Time (ms)"), font());
     chart->setBackgroundRoundness(0);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(Enlarged(font()));
+    chart->legend()->hide();
     chart->addAxis(trialAxis, Qt::AlignBottom);
     chart->addAxis(timeAxis, Qt::AlignLeft);
-    // The legend lists them in this order.
     for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
              stimulusPoints, secondButtonPoints, stimulusMedian, secondButtonMedian}) {
         chart->addSeries(series);
@@ -143,22 +178,15 @@ void RunPlot::MakeChart() {
     view->setChart(chart);
     delete placeholder;
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(SmallestPlot());
+    view->setMinimumSize(SmallestChart());
     pages->addWidget(view);
 }
 
-QSize RunPlot::SmallestPlot() const {
+QSize RunPlot::SmallestChart() const {
     const QFontMetrics text(Enlarged(font()));
-    // Never narrower than the legend's one row, nor than the line that stands in for an empty
-    // run.
-    int legend = 0;
-    for (const QString& name :
-         {StimulusName, SecondButtonName, StimulusMedianName, SecondButtonMedianName}) {
-        legend += text.horizontalAdvance(name) + LegendMarkerLines * text.height();
-    }
-    return {std::max({SmallestPlotColumns * text.averageCharWidth(), legend,
-                      emptyState->sizeHint().width()}),
-            SmallestPlotLines * text.height()};
+    // Never narrower than the line that stands in for an empty run.
+    return {std::max(SmallestPlotColumns * text.averageCharWidth(), emptyState->sizeHint().width()),
+            SmallestChartLines * text.height()};
 }
 
 const QChart& RunPlot::Chart() {
@@ -194,6 +222,7 @@ void RunPlot::ShowRun(const RunStatistics& run) {
     ApplyScale(*trialAxis, scale.Trials);
     ApplyScale(*timeAxis, scale.Times);
     pages->setCurrentWidget(measurements.empty() ? static_cast<QWidget*>(emptyState) : view);
+    legend->setVisible(!measurements.empty());
 }
 
 bool RunPlot::ShowsEmptyState() const {

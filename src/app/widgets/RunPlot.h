@@ -15,8 +15,9 @@ class QValueAxis;
 
 namespace kelvora {
 
-// Both times of a run against the trial number, as points, with each time's median as a line;
-// a line of text instead while the run has no measurement. The chart is made when first needed,
+// Both times of a run against the trial number, as points, with each time's median as a line,
+// and below them a legend that wraps where the plot is narrow; a line of text instead while the
+// run has no measurement. The chart is made when first needed,
 // which keeps it out of the program's start.
 class RunPlot : public QWidget {
     Q_OBJECT
@@ -32,10 +33,11 @@ public:
 
 private:
     void MakeChart();
-    QSize SmallestPlot() const;
+    QSize SmallestChart() const;
 
     QStackedLayout* pages;
     QLabel* emptyState;
+    QLabel* legend;
     QChartView* view = nullptr;
     QChart* chart = nullptr;
     QScatterSeries* stimulusPoints = nullptr;

@@ -11,9 +11,10 @@ class QWidget;
 namespace kelvora {
 
 // Keeps the controls of one page as large as their texts need in the font and style in use, at
-// the places the design gives them, moving a control only where a grown neighbour reaches it.
-// It fits the page when made, when the page is shown and whenever a control's text, font or style
-// changes while the page is shown.
+// the places the design gives them, moving a control only where a grown neighbour reaches it and
+// narrowing a wrapping text or a row of controls where it would pass the page's right edge.
+// It fits the page when made, when the page is shown or resized, and whenever a control's text,
+// font or style changes while the page is shown.
 class TextFittedPage : public QObject {
     Q_OBJECT
 

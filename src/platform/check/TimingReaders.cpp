@@ -14,6 +14,7 @@
 
 #include "platform/DisplayPlatform.h"
 #include "platform/check/SystemReaders.h"
+#include "timing/check/TimingFacts.h"
 #ifdef KELVORA_X11_PRESENT
 #include "platform/check/x11/X11Readers.h"
 #endif
@@ -65,11 +66,6 @@ std::vector<std::chrono::nanoseconds> TimerLateness(const std::atomic<bool>& can
     return lateness;
 }
 
-bool HasXwaylandExtension(const TimingMeasurements& m) {
-    return m.XServer && std::find(m.XServer->Extensions.begin(), m.XServer->Extensions.end(),
-                                  "XWAYLAND") != m.XServer->Extensions.end();
-}
-
 void ReadScreens(TimingMeasurements& m, QWindow* window, bool x11) {
     QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
@@ -86,7 +82,7 @@ void ReadScreens(TimingMeasurements& m, QWindow* window, bool x11) {
     }
     m.Session = ClassifySession(QGuiApplication::platformName().toStdString(),
                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && x11,
-                                HasXwaylandExtension(m), outputNames);
+                                m.XServer && NamesItselfXWayland(*m.XServer), outputNames);
 }
 
 } // namespace

@@ -11,7 +11,8 @@ namespace kelvora::e2e {
 std::optional<std::string> ReadClipboard(const std::string& displayName);
 
 // The same for a Wayland compositor that offers clipboard managers its data-control protocol
-// (sway, KWin), through wl-paste as a client of the socket with that runtime folder.
+// (sway, KWin) or lets it read through a surface of its own (Weston), through wl-paste as a client
+// of the socket with that runtime folder.
 std::optional<std::string> ReadWaylandClipboard(const std::filesystem::path& socket,
                                                 const std::filesystem::path& runtimeFolder);
 

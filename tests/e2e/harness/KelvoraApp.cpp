@@ -63,9 +63,12 @@ int BlackRun(const Image& line, bool forward) {
 } // namespace
 
 KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
-    : session_(session), driver_(session.Driver()) {
+    : session_(session), driver_(session.Driver()), scale_(launch.scale) {
     const auto launched = MonotonicNow();
     std::map<std::string, std::string> environment = launch.environment;
+    if (scale_ != 1) {
+        environment["QT_SCALE_FACTOR"] = std::to_string(scale_);
+    }
     environment.insert(
         {{"DISPLAY", session.DisplayName()},
          {"XDG_CONFIG_HOME", launch.configHome.string()},
@@ -75,6 +78,7 @@ KelvoraApp::KelvoraApp(XServerSession& session, const Launch& launch)
          // Times with a point, whatever the machine's locale.
          {"LC_ALL", "C.UTF-8"},
          {"LANG", "C.UTF-8"}});
+    environment.insert(session.ProgramEnvironment().begin(), session.ProgramEnvironment().end());
     process_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{{launch.program.string()}, environment, launch.logFile, -1});
     WaitForShownWindow();
@@ -213,7 +217,7 @@ void KelvoraApp::ClickAt(int x, int y) {
 }
 
 void KelvoraApp::ClickOnPage(int designX, int designY) {
-    ClickAt(panel_.x + designX, panel_.y + designY);
+    ClickAt(panel_.x + designX * scale_, panel_.y + designY * scale_);
 }
 
 void KelvoraApp::ClickTab(int x) {
@@ -275,8 +279,24 @@ void KelvoraApp::OpenPage(Page page) {
 
 std::optional<std::string> KelvoraApp::CopyDataToClipboard() {
     const auto before = ReadClipboard(session_.DisplayName());
-    const Rect& button = CopyDataToClipboardButtonPlace;
-    ClickOnPage(button.x + button.width / 2, button.y + button.height / 2);
+    ClickControl(CopyDataToClipboardButtonPlace);
+    std::optional<std::string> text;
+    WaitFor(
+        [this, &text, &before] {
+            text = ReadClipboard(session_.DisplayName());
+            return text && text != before;
+        },
+        std::chrono::seconds(3), std::chrono::milliseconds(50));
+    return text;
+}
+
+std::optional<std::string> KelvoraApp::CopyTableWithKeys() {
+    const auto before = ReadClipboard(session_.DisplayName());
+    const Rect& table = DataStringGridPlace;
+    // A cell of the first data row, below the title row.
+    ClickOnPage(table.x + table.width / 2, table.y + 40);
+    driver_.TapKey("a", {"Control_L"});
+    driver_.TapKey("c", {"Control_L"});
     std::optional<std::string> text;
     WaitFor(
         [this, &text, &before] {
@@ -291,6 +311,10 @@ void KelvoraApp::ReplaceFieldText(const std::string& mnemonic, const std::string
     driver_.TapKey(mnemonic, {"Alt_L"});
     driver_.TapKey("a", {"Control_L"});
     driver_.TypeText(text);
+}
+
+void KelvoraApp::ClickControl(const Rect& control) {
+    ClickOnPage(control.x + control.width / 2, control.y + control.height / 2);
 }
 
 void KelvoraApp::ReplaceEditText(const Rect& edit, const std::string& text) {

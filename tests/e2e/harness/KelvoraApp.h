@@ -31,6 +31,8 @@ public:
         std::filesystem::path dataHome = {};
         // More variables for the program, such as the test hooks it reads.
         std::map<std::string, std::string> environment = {};
+        // The toolkit's scale factor (QT_SCALE_FACTOR), by which design places grow on screen.
+        int scale = 1;
     };
 
     // Starts the program and waits until its window is maximised and painted.
@@ -71,8 +73,13 @@ public:
     bool ShowsExperimentPage();
     // Clicks "Copy data to clipboard" on the Data page and reads the clipboard back.
     std::optional<std::string> CopyDataToClipboard();
+    // Clicks into the results table on the Data page, selects it all with Ctrl+A, copies it
+    // with Ctrl+C and reads the clipboard back.
+    std::optional<std::string> CopyTableWithKeys();
     // Gives the focus to a field through its label's Alt shortcut and types a new text into it.
     void ReplaceFieldText(const std::string& mnemonic, const std::string& text);
+    // Clicks the middle of a control of the open page, given by its design place.
+    void ClickControl(const Rect& control);
     // Types a new text into an Options page edit, given by its design place, and leaves it with
     // Tab.
     void ReplaceEditText(const Rect& edit, const std::string& text);
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<ChildProcess> process_;
     WindowId window_ = 0;
     std::chrono::nanoseconds startUpTime_{};
+    int scale_ = 1;
     Rect client_;
     Rect panel_;
     int restX_ = 0;
@@ -110,6 +118,8 @@ private:
 
 // Design places of the controls the tests use, relative to their page.
 inline constexpr Rect CopyDataToClipboardButtonPlace{216, 16, 184, 33};
+inline constexpr Rect DataStringGridPlace{8, 56, 248, 369};
 inline constexpr Rect NumberOfMeasurementsEditPlace{3, 112, 65, 23};
+inline constexpr Rect RunsFolderButtonPlace{604, 280, 30, 23};
 
 } // namespace kelvora::e2e

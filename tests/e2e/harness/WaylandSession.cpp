@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Clipboard.h"
 #include "Ppm.h"
+#include "RunTool.h"
 #include "WaitFor.h"
 
 namespace kelvora::e2e {
@@ -20,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto StartTimeout = 30s;
-constexpr auto ScreenshotTimeout = 20s;
 // Below the compositor's window on an Xvfb host's screen, where the pointer waits.
 constexpr int HostRoomBelow = 64;
 // sway will not run as root; nobody owns nothing else that it could touch.
@@ -32,27 +31,6 @@ std::string ReadText(const std::filesystem::path& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// Runs a tool to its end; whether it succeeded.
-bool RunTool(const std::vector<std::string>& arguments,
-             const std::map<std::string, std::string>& environment,
-             const std::filesystem::path& logFile) {
-    ChildProcess tool({arguments, environment, logFile, -1});
-    const auto status = tool.WaitForExit(ScreenshotTimeout);
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
-
-Image Crop(const Image& image, const Rect& region) {
-    Image part{region.width, region.height, {}};
-    part.pixels.reserve(static_cast<std::size_t>(region.width) *
-                        static_cast<std::size_t>(region.height));
-    for (int y = region.y; y < region.y + region.height; ++y) {
-        for (int x = region.x; x < region.x + region.width; ++x) {
-            part.pixels.push_back(image.At(x, y));
-        }
-    }
-    return part;
 }
 
 std::string Size() {

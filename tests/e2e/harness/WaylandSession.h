@@ -59,7 +59,8 @@ public:
     const std::string& SessionBus() const { return bus_; }
     // The compositor's own process, which a test may stop to stall it.
     pid_t CompositorPid() const { return compositorPid_; }
-    // The clipboard's text, where the compositor lets a clipboard manager read it (sway, KWin).
+    // The clipboard's text, where the compositor lets a clipboard manager read it (sway, KWin,
+    // Weston).
     std::optional<std::string> ReadClipboard() const;
 
     // The whole output as the compositor composes it; none when the screenshot tool fails.

@@ -1,37 +1,65 @@
 #include "XServerSession.h"
 
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include "RunTool.h"
 #include "WaitFor.h"
 
 namespace kelvora::e2e {
 namespace {
 
-// The server writes the number of the display it chose to this pipe once it accepts clients.
-std::string ReadDisplayName(int descriptor, std::chrono::milliseconds timeout) {
-    std::string name = ":";
+// A server writes the line it promised (an X server its display number, a bus its address) to
+// this pipe once it accepts clients.
+std::string ReadLine(int descriptor, std::chrono::milliseconds timeout, const std::string& what) {
+    std::string line;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (name.size() < 2 || name.back() != '\n') {
+    while (line.empty() || line.back() != '\n') {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd entry{descriptor, POLLIN, 0};
         if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
-            throw std::runtime_error("the X server did not report its display");
+            throw std::runtime_error(what + " did not report in time");
         }
-        char buffer[16];
+        char buffer[256];
         const ssize_t count = read(descriptor, buffer, sizeof buffer);
         if (count <= 0) {
-            throw std::runtime_error("the X server ended before reporting its display");
+            throw std::runtime_error(what + " ended before reporting");
         }
-        name.append(buffer, static_cast<std::size_t>(count));
+        line.append(buffer, static_cast<std::size_t>(count));
     }
-    name.pop_back();
-    return name;
+    line.pop_back();
+    return line;
+}
+
+// Starts a server that reports on a descriptor it inherits, and returns its report.
+std::string StartReporting(std::unique_ptr<ChildProcess>& process,
+                           std::vector<std::string> arguments,
+                           const std::map<std::string, std::string>& environment,
+                           const std::filesystem::path& logFile, const std::string& what,
+                           const std::function<std::vector<std::string>(int)>& reportTo) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const std::vector<std::string> options = reportTo(pipeEnds[1]);
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    process = std::make_unique<ChildProcess>(
+        ChildProcess::Options{arguments, environment, logFile, pipeEnds[1]});
+    close(pipeEnds[1]);
+    try {
+        std::string line = ReadLine(pipeEnds[0], std::chrono::seconds(20), what);
+        close(pipeEnds[0]);
+        return line;
+    } catch (const std::runtime_error& error) {
+        close(pipeEnds[0]);
+        throw std::runtime_error(std::string(error.what()) + ": see " + logFile.string());
+    }
 }
 
 // Openbox's stock configuration grabs every button press on a window to focus and raise it, then
@@ -83,7 +111,15 @@ std::ostream& operator<<(std::ostream& out, DisplayServer server) {
 }
 
 std::string Name(WindowManager windowManager) {
-    return windowManager == WindowManager::Openbox ? "Openbox" : "NoWindowManager";
+    switch (windowManager) {
+    case WindowManager::Openbox:
+        return "Openbox";
+    case WindowManager::StockOpenbox:
+        return "StockOpenbox";
+    case WindowManager::None:
+        break;
+    }
+    return "NoWindowManager";
 }
 
 std::ostream& operator<<(std::ostream& out, WindowManager windowManager) {
@@ -94,35 +130,49 @@ XServerSession::XServerSession(DisplayServer server, const std::filesystem::path
                                const std::vector<std::string>& serverOptions,
                                WindowManager windowManager)
     : kind_(server) {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    std::vector<std::string> arguments = ServerCommand(server, pipeEnds[1], logFolder);
-    arguments.insert(arguments.end(), serverOptions.begin(), serverOptions.end());
     const std::filesystem::path serverOutput =
         logFolder / (server == DisplayServer::Xvfb ? "xvfb.log" : "xorg.log");
-    server_ = std::make_unique<ChildProcess>(
-        ChildProcess::Options{arguments, {}, serverOutput, pipeEnds[1]});
-    close(pipeEnds[1]);
-    try {
-        displayName_ = ReadDisplayName(pipeEnds[0], std::chrono::seconds(20));
-    } catch (const std::runtime_error& error) {
-        close(pipeEnds[0]);
-        // X.Org without a graphics card starts only as root.
-        throw std::runtime_error(std::string(error.what()) + ": see " + serverOutput.string());
-    }
-    close(pipeEnds[0]);
+    // X.Org without a graphics card starts only as root.
+    displayName_ =
+        ":" + StartReporting(server_, {}, {}, serverOutput, "the X server", [&](int descriptor) {
+            std::vector<std::string> command = ServerCommand(server, descriptor, logFolder);
+            command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+            return command;
+        });
     driver_ = std::make_unique<XDriver>(displayName_);
     if (windowManager == WindowManager::None) {
         return;
     }
 
-    windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"openbox", "--sm-disable", "--config-file", WriteWindowManagerConfig(logFolder).string()},
-        {{"DISPLAY", displayName_}},
-        logFolder / "openbox.log",
-        -1});
+    std::vector<std::string> openbox{"openbox", "--sm-disable"};
+    std::map<std::string, std::string> openboxEnvironment{{"DISPLAY", displayName_}};
+    if (windowManager == WindowManager::Openbox) {
+        openbox.insert(openbox.end(),
+                       {"--config-file", WriteWindowManagerConfig(logFolder).string()});
+    } else {
+        // An empty folder of the user's own, so that only the installed rc.xml is read.
+        const std::filesystem::path userConfig = logFolder / "stock-openbox-user-config";
+        std::filesystem::create_directories(userConfig);
+        openboxEnvironment["XDG_CONFIG_HOME"] = userConfig.string();
+        const std::string busAddress = StartReporting(
+            sessionBus_, {"dbus-daemon", "--session", "--nofork"}, {{"DISPLAY", displayName_}},
+            logFolder / "session-bus.log", "the session bus", [](int descriptor) {
+                return std::vector<std::string>{"--print-address=" + std::to_string(descriptor)};
+            });
+        // A desktop session starts the accessibility bus at login; the toolkit's bridge only
+        // waits for it. Asking for its address starts it, in the session bus's process group.
+        if (!RunTool({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                      "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
+                     {{"DBUS_SESSION_BUS_ADDRESS", busAddress}}, logFolder / "a11y-bus.log")) {
+            throw std::runtime_error("the accessibility bus did not start: see " +
+                                     (logFolder / "a11y-bus.log").string());
+        }
+        programEnvironment_ = {{"DBUS_SESSION_BUS_ADDRESS", busAddress},
+                               {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+        openboxEnvironment.insert(programEnvironment_.begin(), programEnvironment_.end());
+    }
+    windowManager_ = std::make_unique<ChildProcess>(
+        ChildProcess::Options{openbox, openboxEnvironment, logFolder / "openbox.log", -1});
     if (!WaitFor([this] { return driver_->WindowManagerRunning(); }, std::chrono::seconds(20))) {
         throw std::runtime_error("openbox did not start");
     }
@@ -130,6 +180,7 @@ XServerSession::XServerSession(DisplayServer server, const std::filesystem::path
 
 XServerSession::~XServerSession() {
     windowManager_.reset();
+    sessionBus_.reset();
     driver_.reset();
     server_.reset();
 }

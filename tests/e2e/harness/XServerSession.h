@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,10 +24,14 @@ std::string Name(DisplayServer server);
 std::ostream& operator<<(std::ostream& out, DisplayServer server);
 
 // Openbox really maximises and activates windows; without a window manager they keep the place
-// and size the program gives them, and the keyboard follows the pointer.
-enum class WindowManager { Openbox, None };
+// and size the program gives them, and the keyboard follows the pointer. Openbox runs with the
+// harness's bindings (see XServerSession.cpp), or as installed (StockOpenbox): its own rc.xml
+// from /etc/xdg, beside a session bus whose accessibility bus the program's bridge joins, as on
+// a desktop a person logs into.
+enum class WindowManager { Openbox, StockOpenbox, None };
 
-inline constexpr std::array AllWindowManagers{WindowManager::Openbox, WindowManager::None};
+inline constexpr std::array AllWindowManagers{WindowManager::Openbox, WindowManager::StockOpenbox,
+                                              WindowManager::None};
 
 std::string Name(WindowManager windowManager);
 std::ostream& operator<<(std::ostream& out, WindowManager windowManager);
@@ -46,6 +51,10 @@ public:
 
     DisplayServer Server() const { return kind_; }
     const std::string& DisplayName() const { return displayName_; }
+    // What a program started in this session adds to its environment.
+    const std::map<std::string, std::string>& ProgramEnvironment() const {
+        return programEnvironment_;
+    }
     XDriver& Driver() { return *driver_; }
 
 private:
@@ -53,6 +62,8 @@ private:
     std::unique_ptr<ChildProcess> server_;
     std::string displayName_;
     std::unique_ptr<XDriver> driver_;
+    std::unique_ptr<ChildProcess> sessionBus_;
+    std::map<std::string, std::string> programEnvironment_;
     std::unique_ptr<ChildProcess> windowManager_;
 };
 

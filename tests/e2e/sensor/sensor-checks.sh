@@ -126,7 +126,7 @@ check_report() { # found-quantity lag-quantity expected-ms
     echo "$found" | grep -q ': 40 of 40, 0 missed' || fail "not every event found: $found"
     lag=$(field "$2")
     median=$(echo "$lag" | number_after median)
-    uncertainty=$(field "audio frames on the monotonic clock" | number_after within)
+    uncertainty=$(field "Audio frames on the monotonic clock" | number_after within)
     [ -n "$median" ] && [ -n "$uncertainty" ] || fail "no lag in: $lag"
     local tolerance
     tolerance=$(awk -v u="$uncertainty" -v s="$sight_ms" 'BEGIN {print u + s}')
@@ -139,12 +139,12 @@ for check in "${checks[@]}"; do
     case $check in
     light)
         run_check light l light "$disc_x" "$disc_y" "$light_delay_us" "$work/light-onsets.log"
-        check_report "light onsets found" "lag from the recorded onset to light" \
+        check_report "Light onsets found" "Lag from the recorded onset to light" \
             "$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')"
         ;;
     clicks)
         run_check clicks m clicks 20 "$click_delay_us" "$work/click-onsets.log"
-        check_report "clicks found" "lag from the click to the stamp" \
+        check_report "Clicks found" "Lag from the click to the stamp" \
             "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')"
         ;;
     esac

@@ -1,5 +1,6 @@
 #include "Image.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string>
@@ -79,6 +80,22 @@ Bytes StoredZlib(const Bytes& raw) {
 }
 
 } // namespace
+
+Image Crop(const Image& image, const Rect& region) {
+    const int left = std::clamp(region.x, 0, image.width);
+    const int top = std::clamp(region.y, 0, image.height);
+    const int right = std::clamp(region.x + region.width, left, image.width);
+    const int bottom = std::clamp(region.y + region.height, top, image.height);
+    Image part{right - left, bottom - top, {}};
+    part.pixels.reserve(static_cast<std::size_t>(part.width) *
+                        static_cast<std::size_t>(part.height));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            part.pixels.push_back(image.At(x, y));
+        }
+    }
+    return part;
+}
 
 bool WritePng(const Image& image, const std::filesystem::path& path) {
     Bytes raw;

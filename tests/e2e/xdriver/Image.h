@@ -41,6 +41,9 @@ struct Image {
     }
 };
 
+// The part of the image inside the region, clipped to the image.
+Image Crop(const Image& image, const Rect& region);
+
 // Writes an uncompressed PNG, enough for failure diagnostics without extra libraries.
 bool WritePng(const Image& image, const std::filesystem::path& path);
 

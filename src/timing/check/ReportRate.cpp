@@ -1,4 +1,4 @@
-#include "sensor/ReportRate.h"
+#include "timing/check/ReportRate.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "table/TextForms.h"
+#include "timing/check/ReportNumbers.h"
 
 namespace kelvora {
 
@@ -20,10 +20,6 @@ constexpr std::array RateClasses{125, 250, 500, 1000};
 constexpr double ClassTolerance = 0.2;
 // Longer gaps are the hand pausing, not the mouse's polling.
 constexpr nanoseconds LongestReportInterval = std::chrono::milliseconds(20);
-
-std::string Ms(double milliseconds) {
-    return TimeText(std::round(milliseconds * 100) / 100, ".") + " ms";
-}
 
 } // namespace
 
@@ -52,23 +48,25 @@ std::optional<ReportRate> MeasureReportRate(std::span<const nanoseconds> arrival
 }
 
 ReportLine AssessReportRate(const std::optional<ReportRate>& rate) {
+    const ReportQuantity quantity = ReportQuantity::MouseReportRate;
     if (!rate) {
-        return {"mouse report rate", "not measured", Verdict::NotMeasured,
-                "the mouse was not moved steadily for long enough to time its reports"};
+        return NotMeasured(quantity,
+                           "The mouse was not moved steadily for long enough to time its reports.");
     }
-    const double intervalMs = std::chrono::duration<double, std::milli>(rate->Interval).count();
-    ReportLine line{"mouse report rate", "", Verdict::Good, ""};
-    const double hertz = rate->RateClass ? *rate->RateClass : std::round(1000 / intervalMs);
-    line.Value = TimeText(hertz, ".") + " Hz, a report every " + Ms(intervalMs);
+    const nanoseconds interval = rate->Interval;
+    const double hertz = rate->RateClass ? *rate->RateClass
+                                         : std::round(1e9 / static_cast<double>(interval.count()));
     // A press waits for the next poll: anywhere in one interval, evenly spread.
-    const double spreadMs = intervalMs / std::sqrt(12.0);
-    line.Meaning = "a press can wait up to " + Ms(intervalMs) +
-                   " before the computer learns of it, " + Ms(intervalMs / 2) +
-                   " on average with an SD of " + Ms(spreadMs) + " added to each reaction time";
+    const auto spread = std::chrono::duration_cast<nanoseconds>(interval / std::sqrt(12.0));
+    ReportLine line{
+        quantity, Fixed(hertz, 0) + " Hz, a report every " + Milliseconds(interval), Verdict::Good,
+        "A press can wait up to " + Milliseconds(interval) + " before the computer learns of it, " +
+            Milliseconds(interval / 2) + " on average with an SD of " + Milliseconds(spread) +
+            " added to each reaction time."};
     if (!rate->RateClass) {
         line.Judgement = Verdict::Caution;
-        line.Meaning = "the interval is near no rate mice are built for: the input thread may "
-                       "have been held up; " +
+        line.Meaning = "The interval is near no rate mice are built for: the input thread may "
+                       "have been held up. " +
                        line.Meaning;
     } else if (*rate->RateClass <= RateClasses.front()) {
         line.Judgement = Verdict::Caution;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "timing/check/TimingReport.h"
+#include "timing/check/ReportLine.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "sensor/ReportRate.h"
+#include "timing/check/ReportRate.h"
 
 #include <chrono>
 #include <optional>
@@ -67,8 +67,10 @@ TEST(ReportRate, ClassAndVerdictFromArrivals) {
 TEST(ReportRate, MeaningSaysHowLongAPressCanWait) {
     const ReportLine line = AssessReportRate(
         MeasureReportRate(MotionArrivals(microseconds(8000), microseconds(0), 300)));
-    EXPECT_EQ(line.Meaning, "a press can wait up to 8 ms before the computer learns of it, 4 ms "
-                            "on average with an SD of 2.31 ms added to each reaction time");
+    EXPECT_EQ(line.Quantity, ReportQuantity::MouseReportRate);
+    EXPECT_EQ(line.Meaning, "A press can wait up to 8.00 ms before the computer learns of it, "
+                            "4.00 ms on average with an SD of 2.31 ms added to each reaction "
+                            "time.");
 }
 
 TEST(ReportRate, TooLittleMotionIsNotMeasured) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvora {
+
+enum class Verdict { Good, Caution, Poor, NotMeasured };
+
+// What a line of the report is about, in the order the report gives them.
+enum class ReportQuantity {
+    DisplayFrames,
+    MissedFrames,
+    FullScreenPresent,
+    Compositor,
+    DisplayServer,
+    WaylandCompositor,
+    XServer,
+    Renderer,
+    ClockResolution,
+    ClockGaps,
+    TimerLateness,
+    InputEventTime,
+    DisplayScaling,
+    Screens,
+    VirtualMachine,
+    CpuPowerSaving,
+    PreciseTiming,
+    InputThread,
+    MouseReportRate,
+};
+
+// One quantity of the report: what was measured, its value, and what it means for reaction times.
+struct ReportLine {
+    ReportQuantity Quantity = ReportQuantity::DisplayFrames;
+    std::string Value;
+    Verdict Judgement = Verdict::NotMeasured;
+    std::string Meaning;
+};
+
+struct TimingReport {
+    std::vector<ReportLine> Lines;
+};
+
+inline ReportLine NotMeasured(ReportQuantity quantity, std::string why) {
+    return {quantity, "could not measure", Verdict::NotMeasured, std::move(why)};
+}
+
+} // namespace kelvora
