@@ -8,6 +8,7 @@
 
 #include "SyntheticRecording.h"
 #include "sensor/AudioRecording.h"
+#include "sensor/ChainCheckRule.h"
 
 namespace kelvora::test {
 
