@@ -7,7 +7,7 @@ what=${1:-build}
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
                 libqt6opengl6-dev libgl-dev dpkg-dev libxcb1-dev libxcb-present-dev
                 libxcb-randr0-dev libxcb-xinput-dev libwayland-dev wayland-protocols
-                qt6-base-private-dev)
+                qt6-base-private-dev libpipewire-0.3-dev)
 test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xauth openbox xdotool
                xclip libx11-dev libxtst-dev x11-utils x11-apps imagemagick optipng desktop-file-utils
                appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy weston sway xwayland grim

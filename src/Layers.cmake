@@ -10,15 +10,17 @@ set(KELVORA_EDGE platform app)
 # not name, on a row that names a folder no longer linked, and on a folder without a row.
 set(KELVORA_ALLOWED_USES
     "about:"
-    "app: about app/widgets clock experiment graphics layout platform platform/check results settings table timing timing/check"
+    "app: about app/widgets clock experiment graphics layout platform platform/audio platform/check results sensor settings table timing timing/check"
     "app/widgets: graphics layout results table"
     "clock:"
     "experiment: clock settings table timing"
     "graphics:"
     "layout:"
     "platform: clock experiment settings table timing"
+    "platform/audio: results sensor table timing timing/check"
     "platform/check: clock experiment platform settings table timing timing/check"
     "results: clock experiment settings table timing timing/check"
+    "sensor: results table timing timing/check"
     "settings:"
     "table:"
     "timing:"

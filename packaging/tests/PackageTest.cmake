@@ -64,6 +64,9 @@ execute_process(COMMAND "${DPKG_DEB}" --field "${debs}" Recommends OUTPUT_VARIAB
 if(NOT recommends MATCHES "qt6-wayland")
     message(FATAL_ERROR "Recommends lacks Qt's Wayland platform plugin: ${recommends}")
 endif()
+if(NOT recommends MATCHES "libpipewire-0.3-modules")
+    message(FATAL_ERROR "Recommends lacks PipeWire's client modules: ${recommends}")
+endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${WORK_DIR}/root"
     COMMAND_ERROR_IS_FATAL ANY)

@@ -1,7 +1,11 @@
 #include "app/AboutPage.h"
 
+#include <QMenu>
+
 #include "about/AboutText.h"
+#include "app/SensorCheckWindow.h"
 #include "app/widgets/TextFittedPage.h"
+#include "graphics/StimulusImages.h"
 
 namespace kelvora {
 
@@ -18,9 +22,22 @@ AboutPage::AboutPage(const QString& iniFilePath, QWidget* parent) : QWidget(pare
     // the text.
     fit = new TextFittedPage(*this);
     connect(ui.CheckTimingButton, &QPushButton::clicked, this, &AboutPage::CheckTimingClicked);
+    auto* sensors = new QMenu(ui.SensorCheckButton);
+    sensors->addAction(QStringLiteral("&Light sensor on the disc"), this,
+                       [this] { CheckWithSensor(ChainCheckKind::Light); });
+    sensors->addAction(QStringLiteral("&Microphone beside the mouse"), this,
+                       [this] { CheckWithSensor(ChainCheckKind::Click); });
+    ui.SensorCheckButton->setMenu(sensors);
+}
+
+void AboutPage::CheckWithSensor(ChainCheckKind kind) {
+    const QRect area(mapToGlobal(QPoint(0, 0)), size());
+    const QRect disc(circle.Left, circle.Top, CircleDiameter, CircleDiameter);
+    (new SensorCheckWindow(kind, area, disc, window()))->Begin();
 }
 
 void AboutPage::ApplyLayout(const ExperimentLayout& layout) {
+    circle = layout.Circle;
     ui.AboutMemo->resize(layout.AboutMemo.Width, layout.AboutMemo.Height);
     // The memo is sized with the window, which no layout request tells the page.
     fit->Fit();

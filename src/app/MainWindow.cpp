@@ -19,7 +19,7 @@
 #include "app/Prompts.h"
 #include "app/RunSession.h"
 #include "app/TimingCheckProgress.h"
-#include "app/TimingReportDialog.h"
+#include "app/TimingReportContent.h"
 #include "app/Utf8Text.h"
 #include "settings/RunsFolderCheck.h"
 
@@ -221,9 +221,7 @@ void MainWindow::CheckTiming() {
         return;
     }
     session->SetLastTimingReport(AssessTiming(*measurements));
-    auto* dialog = new TimingReportDialog(*session->LastTimingReport(), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    OpenReport(TimingReportContent(*session->LastTimingReport()), this);
 }
 
 } // namespace kelvora

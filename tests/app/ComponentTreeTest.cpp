@@ -126,8 +126,8 @@ const std::vector<PageRow> PageRows{
       "SaveBidsCheckBox", "BidsFolderEdit", "BidsFolderButton"}},
     {"TabItemAbout",
      "About",
-     {"AboutMemo", "CheckTimingButton"},
-     {"AboutMemo", "CheckTimingButton"}},
+     {"AboutMemo", "CheckTimingButton", "SensorCheckButton"},
+     {"AboutMemo", "CheckTimingButton", "SensorCheckButton"}},
 };
 
 std::vector<QString> Names(const std::vector<const char*>& names) {

@@ -29,6 +29,7 @@ enum class ReportQuantity {
     CpuPowerSaving,
     PreciseTiming,
     InputThread,
+    MouseReportRate,
 };
 
 // One quantity of the report: what was measured, its value, and what it means for reaction times.

@@ -48,14 +48,19 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
     return report;
 }
 
+Verdict WorseVerdict(Verdict a, Verdict b) {
+    for (const Verdict verdict : {Verdict::Poor, Verdict::Caution, Verdict::Good}) {
+        if (a == verdict || b == verdict) {
+            return verdict;
+        }
+    }
+    return Verdict::NotMeasured;
+}
+
 Verdict OverallVerdict(const TimingReport& report) {
     Verdict worst = Verdict::NotMeasured;
     for (const ReportLine& line : report.Lines) {
-        if (line.Judgement == Verdict::Poor ||
-            (line.Judgement == Verdict::Caution && worst != Verdict::Poor) ||
-            (line.Judgement == Verdict::Good && worst == Verdict::NotMeasured)) {
-            worst = line.Judgement;
-        }
+        worst = WorseVerdict(worst, line.Judgement);
     }
     return worst;
 }

@@ -61,9 +61,11 @@ std::string QuantityName(ReportQuantity quantity) {
     case ReportQuantity::PreciseTiming:
         return "Precise timing";
     case ReportQuantity::InputThread:
+        return "Input thread";
+    case ReportQuantity::MouseReportRate:
         break;
     }
-    return "Input thread";
+    return "Mouse report rate";
 }
 
 std::string VerdictText(Verdict verdict) {
@@ -80,17 +82,27 @@ std::string VerdictText(Verdict verdict) {
     return "not measured";
 }
 
-std::string TimingReportText(const TimingReport& report, const ReportOrigin& origin) {
-    std::string text = "Kelvora timing check\n";
+std::string ReportHeadText(std::string_view title, const ReportOrigin& origin) {
+    std::string text = std::string(title) + "\n";
     text += "Date and time: " + DateTimeText(origin.Made) + "\n";
     text += "Computer: " + origin.ComputerName + "\n";
     text += "Operating system: " + origin.OperatingSystem + ", " + origin.KernelType + " " +
             origin.KernelVersion + ", " + origin.CpuArchitecture + "\n";
     text += "Kelvora: " + origin.ProgramVersion + ", compiled for " + origin.BuildTarget +
             ", compilation date: " + origin.BuildDate + ", time: " + origin.BuildTime + "\n";
+    return text;
+}
+
+std::string ReportLineText(std::string_view name, const std::string& value, Verdict verdict,
+                           const std::string& meaning) {
+    return std::string(name) + ": " + value + " [" + VerdictText(verdict) + "] " + meaning + "\n";
+}
+
+std::string TimingReportText(const TimingReport& report, const ReportOrigin& origin) {
+    std::string text = ReportHeadText("Kelvora timing check", origin);
     for (const ReportLine& line : report.Lines) {
-        text += QuantityName(line.Quantity) + ": " + line.Value + " [" +
-                VerdictText(line.Judgement) + "] " + line.Meaning + "\n";
+        text +=
+            ReportLineText(QuantityName(line.Quantity), line.Value, line.Judgement, line.Meaning);
     }
     text += TimingCheckSummaryLine(report) + "\n";
     return text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "timing/check/ReportLine.h"
 
@@ -34,6 +35,11 @@ struct ReportOrigin {
 
 std::string QuantityName(ReportQuantity quantity);
 std::string VerdictText(Verdict verdict);
+// The head every copied report opens with: its title, then when, where and by which build.
+std::string ReportHeadText(std::string_view title, const ReportOrigin& origin);
+// One quantity as a line of a copied report: "name: value [verdict] meaning".
+std::string ReportLineText(std::string_view name, const std::string& value, Verdict verdict,
+                           const std::string& meaning);
 // The report as plain text: its title and where it was made, one line per quantity, and the
 // summary last.
 std::string TimingReportText(const TimingReport& report, const ReportOrigin& origin);

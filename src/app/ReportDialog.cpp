@@ -1,4 +1,4 @@
-#include "app/TimingReportDialog.h"
+#include "app/ReportDialog.h"
 
 #include <utility>
 
@@ -8,18 +8,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/ThisReportOrigin.h"
+#include "timing/check/TimingReportText.h"
 
 namespace kelvora {
 
 namespace {
 
-constexpr int QuantityColumn = 0;
+constexpr int NameColumn = 0;
 constexpr int ValueColumn = 1;
 constexpr int VerdictColumn = 2;
 constexpr int MeaningColumn = 3;
@@ -27,6 +27,9 @@ constexpr int MeaningColumn = 3;
 constexpr int MeaningWidth = 420;
 // What the report asks of the screen before it is cut to fit.
 constexpr int ReportHeight = 560;
+// A widget above the table leaves the table the larger share of a small or scaled-up screen.
+constexpr int ExtraStretch = 1;
+constexpr int TableStretch = 2;
 
 QColor VerdictColor(Verdict verdict) {
     switch (verdict) {
@@ -48,25 +51,16 @@ QTableWidgetItem* Cell(const std::string& text) {
     return item;
 }
 
-} // namespace
-
-TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* parent)
-    : QDialog(parent), report(std::move(timingReport)), origin(ThisReportOrigin()) {
-    setObjectName(QStringLiteral("TimingReportDialog"));
-    setWindowTitle(QStringLiteral("Timing check"));
-    auto* summary = new QLabel(QString::fromStdString(TimingCheckSummaryLine(report)), this);
-    summary->setObjectName(QStringLiteral("TimingSummaryLabel"));
-    summary->setWordWrap(true);
-
-    table = new QTableWidget(static_cast<int>(report.Lines.size()), 4, this);
-    table->setObjectName(QStringLiteral("TimingReportTable"));
+// The table of rows and the width it asks for.
+std::pair<QTableWidget*, int> RowsTable(const std::vector<ReportRow>& rows, QWidget* parent) {
+    auto* table = new QTableWidget(static_cast<int>(rows.size()), 4, parent);
     table->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Value"),
                                       QStringLiteral("Verdict"), QStringLiteral("Meaning")});
     table->verticalHeader()->hide();
     table->setWordWrap(true);
     for (int row = 0; row < table->rowCount(); ++row) {
-        const ReportLine& line = report.Lines[static_cast<std::size_t>(row)];
-        table->setItem(row, QuantityColumn, Cell(QuantityName(line.Quantity)));
+        const ReportRow& line = rows[static_cast<std::size_t>(row)];
+        table->setItem(row, NameColumn, Cell(line.Name));
         table->setItem(row, ValueColumn, Cell(line.Value));
         QTableWidgetItem* verdict = Cell(VerdictText(line.Judgement));
         verdict->setForeground(VerdictColor(line.Judgement));
@@ -74,10 +68,10 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
         table->setItem(row, MeaningColumn, Cell(line.Meaning));
     }
     table->resizeColumnsToContents();
-    int tableWidth =
+    int width =
         MeaningWidth + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
-    for (const int column : {QuantityColumn, ValueColumn, VerdictColumn}) {
-        tableWidth += table->columnWidth(column);
+    for (const int column : {NameColumn, ValueColumn, VerdictColumn}) {
+        width += table->columnWidth(column);
     }
     // The value and the meaning share the width the short columns leave and wrap there, so that
     // no line of the report runs off the side of a narrow or scaled-up screen.
@@ -85,10 +79,25 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
     }
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return {table, width};
+}
+
+} // namespace
+
+ReportDialog::ReportDialog(ReportContent content, QWidget* parent)
+    : QDialog(parent), copiedText(std::move(content.CopiedText)) {
+    setObjectName(content.DialogName);
+    setWindowTitle(content.Title);
+    auto* summary = new QLabel(QString::fromStdString(content.Summary), this);
+    summary->setObjectName(content.SummaryName);
+    summary->setWordWrap(true);
+    const auto [table, tableWidth] = RowsTable(content.Rows, this);
+    table->setObjectName(content.TableName);
 
     auto* copyButton = new QPushButton(QStringLiteral("&Copy report"), this);
     copyButton->setObjectName(QStringLiteral("CopyReportButton"));
-    connect(copyButton, &QPushButton::clicked, this, &TimingReportDialog::CopyReport);
+    connect(copyButton, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(QString::fromStdString(copiedText)); });
     auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QStringLiteral("CloseReportButton"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -99,18 +108,25 @@ TimingReportDialog::TimingReportDialog(TimingReport timingReport, QWidget* paren
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary);
-    layout->addWidget(table);
+    int height = ReportHeight;
+    if (content.Extra) {
+        layout->addWidget(content.Extra(this), ExtraStretch);
+        height += content.ExtraHeight;
+    }
+    layout->addWidget(table, TableStretch);
     layout->addLayout(buttons);
     // A small or scaled-up screen gets a report it holds whole, with its buttons; the table
     // scrolls instead.
     const QMargins margins = layout->contentsMargins();
-    const QSize wanted(tableWidth + margins.left() + margins.right(), ReportHeight);
+    const QSize wanted(tableWidth + margins.left() + margins.right(), height);
     const QWidget* shownOver = parent != nullptr ? parent : this;
     resize(wanted.boundedTo(shownOver->screen()->availableGeometry().size() * 0.9));
 }
 
-void TimingReportDialog::CopyReport() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(TimingReportText(report, origin)));
+void OpenReport(ReportContent content, QWidget* owner) {
+    auto* dialog = new ReportDialog(std::move(content), owner);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace kelvora

@@ -1,0 +1,169 @@
+#include "platform/audio/PipeWireCapture.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+
+namespace kelvora {
+
+namespace {
+
+// What a sound card's input gives without resampling on most machines.
+constexpr std::uint32_t RequestedRate = 48000;
+// A short graph cycle: the stamps come once a cycle, and where a quantum changes while the
+// check records, the graph's clock jumps by up to a cycle, which the stamps' scatter shows.
+constexpr const char* RequestedLatency = "256/48000";
+
+void OnProcess(void* data) {
+    static_cast<PipeWireCapture*>(data)->Process();
+}
+
+void OnParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
+    if (param == nullptr || id != SPA_PARAM_Format) {
+        return;
+    }
+    spa_audio_info_raw info{};
+    if (spa_format_audio_raw_parse(param, &info) >= 0) {
+        static_cast<PipeWireCapture*>(data)->FormatChanged(info.rate, info.channels);
+    }
+}
+
+pw_stream_events StreamEvents() {
+    pw_stream_events events{};
+    events.version = PW_VERSION_STREAM_EVENTS;
+    events.param_changed = OnParamChanged;
+    events.process = OnProcess;
+    return events;
+}
+
+const pw_stream_events Events = StreamEvents();
+
+} // namespace
+
+PipeWireCapture::PipeWireCapture() {
+    pw_init(nullptr, nullptr);
+    recording.Path = {"PipeWire default source", RequestedRate, FrameTiming::StreamTimes, 0,
+                      std::nullopt};
+}
+
+PipeWireCapture::~PipeWireCapture() {
+    Close();
+    pw_deinit();
+}
+
+std::optional<std::string> PipeWireCapture::Start() {
+    loop = pw_thread_loop_new("kelvora-audio", nullptr);
+    if (loop == nullptr) {
+        return "PipeWire could not start its thread";
+    }
+    pw_properties* properties = pw_properties_new(
+        PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture", PW_KEY_MEDIA_ROLE,
+        "Production", PW_KEY_APP_NAME, "Kelvora", PW_KEY_NODE_LATENCY, RequestedLatency, nullptr);
+    stream = pw_stream_new_simple(pw_thread_loop_get_loop(loop), "Kelvora sensor check", properties,
+                                  &Events, this);
+    if (stream == nullptr) {
+        Close();
+        return "PipeWire did not open a stream: is the sound server running?";
+    }
+    std::array<std::uint8_t, 1024> podBuffer{};
+    spa_pod_builder builder{};
+    spa_pod_builder_init(&builder, podBuffer.data(), podBuffer.size());
+    spa_audio_info_raw wanted{};
+    wanted.format = SPA_AUDIO_FORMAT_F32;
+    wanted.rate = RequestedRate;
+    wanted.channels = 1;
+    const spa_pod* format = spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &wanted);
+    std::array<const spa_pod*, 1> parameters{format};
+    const auto flags =
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    if (pw_stream_connect(stream, PW_DIRECTION_INPUT, PW_ID_ANY, flags, parameters.data(),
+                          parameters.size()) < 0 ||
+        pw_thread_loop_start(loop) < 0) {
+        Close();
+        return "PipeWire found no input to record";
+    }
+    return std::nullopt;
+}
+
+AudioRecording PipeWireCapture::Stop() {
+    Close();
+    const std::scoped_lock lock(mutex);
+    AudioRecording taken = std::move(recording);
+    recording = {taken.Path, {}, {}, 0};
+    frames = 0;
+    firstTicks.reset();
+    return taken;
+}
+
+void PipeWireCapture::Close() {
+    if (loop != nullptr) {
+        pw_thread_loop_stop(loop);
+    }
+    if (stream != nullptr) {
+        pw_stream_destroy(stream);
+        stream = nullptr;
+    }
+    if (loop != nullptr) {
+        pw_thread_loop_destroy(loop);
+        loop = nullptr;
+    }
+}
+
+void PipeWireCapture::FormatChanged(std::uint32_t rate, std::uint32_t channelCount) {
+    const std::scoped_lock lock(mutex);
+    recording.Path.SampleRate = rate;
+    channels = channelCount > 0 ? channelCount : 1;
+}
+
+void PipeWireCapture::Process() {
+    pw_buffer* buffer = pw_stream_dequeue_buffer(stream);
+    if (buffer == nullptr) {
+        return;
+    }
+    pw_time time{};
+    const bool timed = pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.now != 0 &&
+                       time.rate.denom != 0;
+    const spa_data& data = buffer->buffer->datas[0];
+    if (data.data != nullptr && data.chunk != nullptr) {
+        const std::scoped_lock lock(mutex);
+        const auto* samples =
+            static_cast<const float*>(data.data) + data.chunk->offset / sizeof(float);
+        const std::uint32_t count = data.chunk->size / sizeof(float) / channels;
+        std::uint32_t skipped = 0;
+        if (timed) {
+            // The graph's position puts each buffer in its place: a cycle the stream missed
+            // is filled with the last sample and counted, so that the frames after it keep
+            // their times.
+            if (!firstTicks) {
+                firstTicks = time.ticks;
+            }
+            const auto position = static_cast<std::int64_t>(time.ticks - *firstTicks);
+            if (position > frames && !recording.Samples.empty()) {
+                recording.LostFrames += position - frames;
+                recording.Samples.insert(recording.Samples.end(),
+                                         static_cast<std::size_t>(position - frames),
+                                         recording.Samples.back());
+                frames = position;
+            }
+            skipped =
+                static_cast<std::uint32_t>(std::clamp<std::int64_t>(frames - position, 0, count));
+            // The delay counts in the graph's rate from the device to this stream.
+            const double delay =
+                static_cast<double>(time.delay) * time.rate.num / time.rate.denom * 1e9;
+            recording.Stamps.push_back(
+                {position, std::chrono::nanoseconds(time.now - static_cast<std::int64_t>(delay))});
+        }
+        recording.Path.PeriodFrames = std::max<std::int64_t>(recording.Path.PeriodFrames, count);
+        for (std::uint32_t i = skipped; i < count; ++i) {
+            recording.Samples.push_back(samples[static_cast<std::size_t>(i) * channels]);
+        }
+        frames += count - skipped;
+    }
+    pw_stream_queue_buffer(stream, buffer);
+}
+
+} // namespace kelvora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "sensor/AudioRecording.h"
+
+struct pw_thread_loop;
+struct pw_stream;
+
+namespace kelvora {
+
+// One channel of PipeWire's default source, on the sound server's thread loop. Each buffer's
+// first frame, at the graph's position, is stamped with the graph's monotonic time less the
+// delay PipeWire reports from the device: the stream times. What PipeWire cannot say, the
+// converter's own delay, is left unknown.
+class PipeWireCapture final : public AudioCapture {
+public:
+    PipeWireCapture();
+    ~PipeWireCapture() override;
+    PipeWireCapture(const PipeWireCapture&) = delete;
+    PipeWireCapture& operator=(const PipeWireCapture&) = delete;
+    PipeWireCapture(PipeWireCapture&&) = delete;
+    PipeWireCapture& operator=(PipeWireCapture&&) = delete;
+
+    std::optional<std::string> Start() override;
+    AudioRecording Stop() override;
+
+    // The sound server's thread hands each buffer here.
+    void Process();
+    void FormatChanged(std::uint32_t rate, std::uint32_t channels);
+
+private:
+    void Close();
+
+    pw_thread_loop* loop = nullptr;
+    pw_stream* stream = nullptr;
+    std::mutex mutex;
+    AudioRecording recording;
+    std::uint32_t channels = 1;
+    std::int64_t frames = 0;
+    // The graph's position at the first buffer: frame 0.
+    std::optional<std::uint64_t> firstTicks;
+};
+
+} // namespace kelvora

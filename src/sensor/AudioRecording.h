@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sensor/FrameClock.h"
+
+namespace kelvora {
+
+// What the audio system's stamps of the frames stand for.
+enum class FrameTiming {
+    // The card's own position read at a hardware timestamp (ALSA on a hw: device).
+    HardwareStamps,
+    // The sound server's estimate of when its graph captured the frames (PipeWire).
+    StreamTimes,
+    // Nothing but the moment each buffer reached us: a frame is known only to within a period.
+    ArrivalOnly,
+};
+
+struct AudioPath {
+    // As the audio system names it.
+    std::string Device;
+    double SampleRate = 0;
+    FrameTiming Timing = FrameTiming::ArrivalOnly;
+    std::int64_t PeriodFrames = 0;
+    // How long the converter and the driver hold a frame before the stamps' moment, when the
+    // audio system says so; none when it cannot tell.
+    std::optional<std::chrono::nanoseconds> Latency;
+};
+
+// One input channel, full scale at +-1, with the stamps that place its frames; frame 0 is the
+// first sample.
+struct AudioRecording {
+    AudioPath Path;
+    std::vector<float> Samples;
+    std::vector<FrameStamp> Stamps;
+    // Frames the audio system dropped on the way, filled in so that the later ones keep their
+    // places.
+    std::int64_t LostFrames = 0;
+};
+
+// The sound card's input, as the platform opens it.
+class AudioCapture {
+public:
+    AudioCapture() = default;
+    AudioCapture(const AudioCapture&) = delete;
+    AudioCapture& operator=(const AudioCapture&) = delete;
+    AudioCapture(AudioCapture&&) = delete;
+    AudioCapture& operator=(AudioCapture&&) = delete;
+    virtual ~AudioCapture() = default;
+
+    // Starts recording; why not, when the input cannot be opened.
+    virtual std::optional<std::string> Start() = 0;
+    // Stops and gives everything recorded since the start.
+    virtual AudioRecording Stop() = 0;
+};
+
+} // namespace kelvora

@@ -1,0 +1,77 @@
+#include "timing/check/ReportRate.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "timing/check/ReportNumbers.h"
+
+namespace kelvora {
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+// USB full speed polls at 125 Hz unless the mouse asks for more; gaming mice ask for up to 1000.
+constexpr std::array RateClasses{125, 250, 500, 1000};
+// An interval this far from a class's, in either direction, is not of that class.
+constexpr double ClassTolerance = 0.2;
+// Longer gaps are the hand pausing, not the mouse's polling.
+constexpr nanoseconds LongestReportInterval = std::chrono::milliseconds(20);
+
+} // namespace
+
+std::optional<ReportRate> MeasureReportRate(std::span<const nanoseconds> arrivals) {
+    std::vector<nanoseconds> intervals;
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+        const nanoseconds interval = arrivals[i] - arrivals[i - 1];
+        if (interval > nanoseconds::zero() && interval <= LongestReportInterval) {
+            intervals.push_back(interval);
+        }
+    }
+    if (intervals.size() < MinimumReportIntervals) {
+        return std::nullopt;
+    }
+    // The median: arrivals late behind a busy input thread come with early ones after them.
+    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+    std::ranges::nth_element(intervals, middle);
+    ReportRate rate{*middle, std::nullopt, intervals.size()};
+    const double hertz = 1e9 / static_cast<double>(rate.Interval.count());
+    for (const int rateClass : RateClasses) {
+        if (std::abs(hertz / rateClass - 1.0) <= ClassTolerance) {
+            rate.RateClass = rateClass;
+        }
+    }
+    return rate;
+}
+
+ReportLine AssessReportRate(const std::optional<ReportRate>& rate) {
+    const ReportQuantity quantity = ReportQuantity::MouseReportRate;
+    if (!rate) {
+        return NotMeasured(quantity,
+                           "The mouse was not moved steadily for long enough to time its reports.");
+    }
+    const nanoseconds interval = rate->Interval;
+    const double hertz = rate->RateClass ? *rate->RateClass
+                                         : std::round(1e9 / static_cast<double>(interval.count()));
+    // A press waits for the next poll: anywhere in one interval, evenly spread.
+    const auto spread = std::chrono::duration_cast<nanoseconds>(interval / std::sqrt(12.0));
+    ReportLine line{
+        quantity, Fixed(hertz, 0) + " Hz, a report every " + Milliseconds(interval), Verdict::Good,
+        "A press can wait up to " + Milliseconds(interval) + " before the computer learns of it, " +
+            Milliseconds(interval / 2) + " on average with an SD of " + Milliseconds(spread) +
+            " added to each reaction time."};
+    if (!rate->RateClass) {
+        line.Judgement = Verdict::Caution;
+        line.Meaning = "The interval is near no rate mice are built for: the input thread may "
+                       "have been held up. " +
+                       line.Meaning;
+    } else if (*rate->RateClass <= RateClasses.front()) {
+        line.Judgement = Verdict::Caution;
+    }
+    return line;
+}
+
+} // namespace kelvora

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The light check and the microphone check end to end: PipeWire and WirePlumber in user space
+# with a loopback sink and source, Xvfb with openbox, the built program, and the sensor simulator
+# playing into the sink what it sees on the screen (light) or the clicks of the presses it makes
+# (microphone). Each check must find every event and recover the simulator's delay within the
+# uncertainty its report states, plus what the simulator itself takes to see the disc.
+#
+#   sensor-checks.sh KELVORA SIMULATOR ARTIFACTS [light|clicks]...
+set -euo pipefail
+
+kelvora=$1
+simulator=$2
+artifacts=$3
+shift 3
+checks=("$@")
+[ $# -eq 0 ] && checks=(light clicks)
+
+light_delay_us=20000
+click_delay_us=8000
+# Xvfb's frame lands in its framebuffer at once; the simulator polls the pixel every 0.2 ms.
+sight_ms=2
+
+work=$(mktemp -d)
+mkdir -p "$artifacts"
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && /usr/bin/import -window root "$artifacts/sensor-checks-failure.png" 2>/dev/null || true
+    cp "$work"/*.log "$artifacts/" 2>/dev/null || true
+    exit 1
+}
+wait_for() { # seconds, command...
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset PIPEWIRE_REMOTE WAYLAND_DISPLAY
+
+# The sound server with a loopback: what is played into its sink comes out of its source, the
+# default input the checks record.
+dbus-daemon --session --fork --address="unix:path=$work/bus" --print-pid >"$work/dbus.pid"
+pids+=("$(cat "$work/dbus.pid")")
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+pipewire >"$work/pipewire.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+wireplumber >"$work/wireplumber.log" 2>&1 &
+pids+=($!)
+pw-loopback -m '[ MONO ]' \
+    --capture-props='media.class=Audio/Sink node.name=kelvora-test-sink' \
+    --playback-props='media.class=Audio/Source node.name=kelvora-test-source' \
+    >"$work/loopback.log" 2>&1 &
+pids+=($!)
+source_is_default() { pw-metadata 0 default.audio.source 2>/dev/null | grep -q kelvora-test-source; }
+wait_for 10 source_is_default || fail "the loopback's source is not the default input"
+
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+"$kelvora" >"$work/kelvora.log" 2>&1 &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --name '^Kelvora$' | head -1)
+sleep 2
+# The fixation point marks the disc's centre.
+/usr/bin/import -window root "$work/start.png"
+read -r disc_x disc_y < <(/usr/bin/convert "$work/start.png" -crop 1280x500+0+300 +repage txt:- |
+    awk -F'[,: ]+' '/#FFFFFF/ {x += $1; y += $2; n++} END {if (n) printf "%d %d\n", x / n, y / n + 300}')
+[ -n "${disc_x:-}" ] || fail "no fixation point on the experiment screen"
+
+# The report's line "<quantity>: <value> [verdict] meaning".
+field() { grep "^$1: " "$work/report.txt" | head -1; }
+number_after() { sed -n "s/.*$1 \([-0-9.]*\) ms.*/\1/p"; }
+within() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {d = a - b; if (d < 0) d = -d; exit !(d <= t)}'; }
+
+run_check() { # kind menu-letter simulator-arguments...
+    local kind=$1 letter=$2 title
+    shift 2
+    title=$([ "$kind" = light ] && echo "Light check" || echo "Microphone check")
+    xdotool windowactivate --sync "$window"
+    xdotool mousemove 247 32 click 1
+    sleep 0.5
+    xdotool key alt+s
+    sleep 0.5
+    xdotool key "$letter"
+    sleep 0.5
+    xdotool mousemove "$disc_x" $((disc_y + 150))
+    "$simulator" "$@" >"$work/simulator-$kind.log" 2>&1 &
+    local simulator_pid=$!
+    pids+=($simulator_pid)
+    local report
+    report=$(xdotool search --sync --name "^$title" | head -1) || fail "no $title report"
+    kill "$simulator_pid" 2>/dev/null || true
+    /usr/bin/import -window root "$artifacts/$kind-check-report.png"
+    xdotool windowactivate --sync "$report" key alt+c
+    sleep 0.5
+    xclip -selection clipboard -o >"$work/report.txt" || fail "no report on the clipboard"
+    cp "$work/report.txt" "$artifacts/$kind-check-report.txt"
+    xdotool key Escape
+    sleep 0.5
+}
+
+check_report() { # found-quantity lag-quantity expected-ms
+    local found lag median uncertainty
+    found=$(field "$1")
+    echo "$found" | grep -q ': 40 of 40, 0 missed' || fail "not every event found: $found"
+    lag=$(field "$2")
+    median=$(echo "$lag" | number_after median)
+    uncertainty=$(field "Audio frames on the monotonic clock" | number_after within)
+    [ -n "$median" ] && [ -n "$uncertainty" ] || fail "no lag in: $lag"
+    local tolerance
+    tolerance=$(awk -v u="$uncertainty" -v s="$sight_ms" 'BEGIN {print u + s}')
+    within "$median" "$3" "$tolerance" ||
+        fail "$2: median $median ms, the simulator's $3 ms, beyond ${tolerance} ms"
+    echo "$2: median $median ms, the simulator's $3 ms, stated uncertainty $uncertainty ms"
+}
+
+for check in "${checks[@]}"; do
+    case $check in
+    light)
+        run_check light l light "$disc_x" "$disc_y" "$light_delay_us" "$work/light-onsets.log"
+        check_report "Light onsets found" "Lag from the recorded onset to light" \
+            "$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')"
+        ;;
+    clicks)
+        run_check clicks m clicks 20 "$click_delay_us" "$work/click-onsets.log"
+        check_report "Clicks found" "Lag from the click to the stamp" \
+            "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')"
+        ;;
+    esac
+done
