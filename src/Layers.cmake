@@ -17,14 +17,14 @@ set(KELVORA_ALLOWED_USES
     "graphics:"
     "layout:"
     "platform: clock experiment settings table timing"
-    "platform/audio: results sensor table timing timing/check"
+    "platform/audio: clock results sensor table timing timing/check"
     "platform/check: clock experiment platform settings table timing timing/check"
     "results: clock experiment settings table timing timing/check"
-    "sensor: results table timing timing/check"
+    "sensor: clock results table timing timing/check"
     "settings:"
     "table:"
     "timing:"
-    "timing/check: timing")
+    "timing/check: clock timing")
 
 # Gives a library an include root holding one link, named after its folder of src/, so that with
 # the include form "folder/File.h" it sees its own folder and those of the libraries it links.

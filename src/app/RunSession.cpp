@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "about/BuildInfo.h"
+#include "app/CivilTimeOf.h"
 #include "app/CloseOnTerminationSignals.h"
 #include "app/SystemFacts.h"
 #include "app/Utf8Text.h"
@@ -23,18 +24,6 @@ namespace kelvora {
 namespace {
 
 constexpr int TickIntervalMs = 20;
-
-CivilTime CivilTimeOf(const QDateTime& time) {
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    return {date.year(),
-            date.month(),
-            date.day(),
-            clock.hour(),
-            clock.minute(),
-            clock.second(),
-            time.offsetFromUtc() / 60};
-}
 
 std::chrono::nanoseconds UtcNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

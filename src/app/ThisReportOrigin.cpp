@@ -4,17 +4,14 @@
 #include <QSysInfo>
 
 #include "about/AboutText.h"
+#include "app/CivilTimeOf.h"
 
 namespace kelvora {
 
 ReportOrigin ThisReportOrigin() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
     const AboutTextInput build = AboutTextInputForThisBuild({});
     return {
-        .Made = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
-                 now.offsetFromUtc() / 60},
+        .Made = CivilTimeOf(QDateTime::currentDateTime()),
         .ComputerName = QSysInfo::machineHostName().toStdString(),
         .OperatingSystem = QSysInfo::prettyProductName().toStdString(),
         .KernelType = QSysInfo::kernelType().toStdString(),

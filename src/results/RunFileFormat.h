@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "experiment/RecordedMeasurement.h"
-#include "results/CivilTime.h"
+#include "clock/CivilTime.h"
 #include "results/RunFileFields.h"
 #include "results/RunSettings.h"
 #include "timing/PreciseTimingStatus.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "results/CivilTime.h"
+#include "clock/CivilTime.h"
 
 namespace kelvora {
 

@@ -11,7 +11,7 @@ namespace kelvora {
 namespace {
 
 // ISO 8601 with the offset, so that reports from labs in other time zones compare.
-std::string DateTimeText(const LocalDateTime& t) {
+std::string DateTimeText(const CivilTime& t) {
     const int offset = std::abs(t.UtcOffsetMinutes);
     std::array<char, 64> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d %c%02d:%02d", t.Year,

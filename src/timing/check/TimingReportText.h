@@ -3,24 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "clock/CivilTime.h"
 #include "timing/check/ReportLine.h"
 
 namespace kelvora {
 
-// A moment of the local clock, with its distance from UTC.
-struct LocalDateTime {
-    int Year = 0;
-    int Month = 0;
-    int Day = 0;
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-    int UtcOffsetMinutes = 0;
-};
-
 // When, where and by which build of the program a report was made, as the system tells it.
 struct ReportOrigin {
-    LocalDateTime Made;
+    CivilTime Made;
     std::string ComputerName;
     // The system's name and version, its kernel's name and version, and the CPU's architecture.
     std::string OperatingSystem;
