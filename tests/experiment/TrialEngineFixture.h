@@ -14,6 +14,7 @@
 #include "Fakes.h"
 #include "ShownTexts.h"
 #include "experiment/DelayDraw.h"
+#include "experiment/TrialEngine.h"
 
 namespace kelvora::testing {
 

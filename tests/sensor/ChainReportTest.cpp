@@ -75,8 +75,8 @@ TEST(AssessChain, WhatTheAudioPathCannotTellIsSaid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChainReportLine& line =
-            LineAbout(AssessChain(SimulatedAnalysis(c.setUp)), c.quantity);
+        const ChainReport report = AssessChain(SimulatedAnalysis(c.setUp));
+        const ChainReportLine& line = LineAbout(report, c.quantity);
         EXPECT_EQ(line.Judgement, c.judgement);
         EXPECT_NE(line.Meaning.find(c.said), std::string::npos) << line.Meaning;
     }
