@@ -12,6 +12,18 @@
 // The columns of a trial's line.
 inline constexpr qsizetype RunFileColumns = 26;
 
+// The lines of the one run file in the folder, empty lines left out; none when the folder does
+// not hold exactly one.
+inline QStringList OnlyRunFileLines(const QTemporaryDir& folder) {
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 1);
+    QFile file(folder.filePath(files.value(0)));
+    if (files.size() != 1 || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // Short delays keep the trials quick; the run stays open for more than the tests need.
 class RunFileTest : public MainFormTest {
 protected:

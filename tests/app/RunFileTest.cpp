@@ -135,12 +135,7 @@ TEST_F(RunFileTest, TheLastLineSaysHowTheRunEnded) {
         } else {
             Form().Session().WaitUntilRunsWritten();
         }
-        const QStringList files = QDir(runs.path()).entryList(QDir::Files);
-        ASSERT_EQ(files.size(), 1);
-        QFile file(runs.filePath(files.front()));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList lines =
-            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = OnlyRunFileLines(runs);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.back().startsWith(QString::fromLatin1(row.endLine)))
             << lines.back().toStdString();
@@ -163,11 +158,8 @@ TEST_F(RunFileTest, APastedLabelStaysOnItsHeaderLine) {
         RunTrial();
         Form().Session().WaitUntilRunsWritten();
 
-        const QStringList files = QDir(runs.path()).entryList(QDir::Files);
-        ASSERT_EQ(files.size(), 1);
-        QFile file(runs.filePath(files.front()));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QStringList lines = OnlyRunFileLines(runs);
+        ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.contains(QStringLiteral("# number_of_measurements\t5")));
         EXPECT_FALSE(lines.contains(QStringLiteral("# number_of_measurements\t99")));
     }
@@ -255,11 +247,8 @@ TEST_F(RunFileTest, HeaderAndRowsSayHowTheTrialsWereTimed) {
         RunTrial();
         RunTrial();
         Form().Session().WaitUntilRunsWritten();
-        const QStringList files = QDir(runs.path()).entryList(QDir::Files);
-        ASSERT_EQ(files.size(), 1);
-        QFile file(runs.filePath(files.front()));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QStringList lines = OnlyRunFileLines(runs);
+        ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.contains(QStringLiteral("# timing_mode\t") +
                                    QString::fromLatin1(row.timingMode)));
         EXPECT_TRUE(lines.contains(QStringLiteral("# display_server\tother")));

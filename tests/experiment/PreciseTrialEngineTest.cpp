@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "PresentedRunFixture.h"
 #include "ShownTexts.h"
 
 namespace kelvora {
@@ -34,18 +35,8 @@ PresentationReport Frame(nanoseconds onset) {
             .Copied = true};
 }
 
-// A run of three measurements with a fixed delay of 1500 ms, timed through a presenter.
-class PreciseTrialEngineTest : public ::testing::Test {
+class PreciseTrialEngineTest : public testing::PresentedRunTest {
 protected:
-    PreciseTrialEngineTest() {
-        settings.NumberOfMeasurements = 3;
-        settings.DelayForStimulusShowupStart = 1500;
-        settings.DelayForStimulusShowupEnd = 1500;
-        view.table.SetUp(settings.NumberOfMeasurements + 1);
-        engine.SetMeasurementNumber(1);
-        engine.SetPresenter(&presenter);
-    }
-
     // Presses left and returns the due moment the presenter was given.
     nanoseconds PressLeft() {
         const nanoseconds pressed = clock.Now();
@@ -64,12 +55,6 @@ protected:
     Cells Row(std::int32_t row) const {
         return {view.table.Cell(0, row), view.table.Cell(1, row), view.table.Cell(2, row)};
     }
-
-    testing::FakeClock clock;
-    SettingsValues settings;
-    testing::FakeView view{clock};
-    testing::FakePresenter presenter;
-    TrialEngine engine{view, clock, settings};
 };
 
 struct StampRow {

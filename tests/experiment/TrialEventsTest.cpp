@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "PresentedRunFixture.h"
 
 namespace kelvora {
 namespace {
@@ -18,19 +19,9 @@ ResponseStamp ThreadStamp(nanoseconds moment) {
     return {moment, ResponseStampSource::InputThread};
 }
 
-// A run of three measurements with a fixed delay of 1500 ms, timed through a presenter, every
-// event stamped by the test.
-class TrialEventsTest : public ::testing::Test {
+// Every event of the presented run stamped by the test.
+class TrialEventsTest : public testing::PresentedRunTest {
 protected:
-    TrialEventsTest() {
-        settings.NumberOfMeasurements = 3;
-        settings.DelayForStimulusShowupStart = 1500;
-        settings.DelayForStimulusShowupEnd = 1500;
-        view.table.SetUp(settings.NumberOfMeasurements + 1);
-        engine.SetMeasurementNumber(1);
-        engine.SetPresenter(&presenter);
-    }
-
     nanoseconds At(nanoseconds sinceStart) const { return start + sinceStart; }
     void Down(MouseButton button, nanoseconds at, InputDevice device = InputDevice::Mouse) {
         clock.now = at + 200us;
@@ -48,12 +39,7 @@ protected:
         engine.StimulusPresented(report);
     }
 
-    testing::FakeClock clock;
     const nanoseconds start = clock.now;
-    SettingsValues settings;
-    testing::FakeView view{clock};
-    testing::FakePresenter presenter;
-    TrialEngine engine{view, clock, settings};
 };
 
 TEST_F(TrialEventsTest, AnEarlyReleaseIsATrialOfItsOwnWithItsPressAndRelease) {
