@@ -9,6 +9,7 @@ namespace kelvora {
 class FineTimerPeriod {
 public:
     FineTimerPeriod();
+    // NOLINTNEXTLINE(performance-trivially-destructible): Windows gives the request back here.
     ~FineTimerPeriod();
     FineTimerPeriod(const FineTimerPeriod&) = delete;
     FineTimerPeriod& operator=(const FineTimerPeriod&) = delete;

@@ -37,7 +37,6 @@ using namespace std::chrono_literals;
 constexpr int FramesToRead = 150;
 constexpr auto FrameReadLimit = 3500ms;
 constexpr auto BusyReadDuration = 2s;
-constexpr auto CompositionReadDuration = 1s;
 constexpr int TimerTicks = 100;
 constexpr auto TimerInterval = 20ms;
 
@@ -132,8 +131,7 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
 #ifdef KELVORA_WINDOWS_READERS
     readers.push_back({"Asking the compositor", true,
                        [](TimingMeasurements& m, const std::atomic<bool>& cancelled) {
-                           m.Composition =
-                               ReadCompositionTiming(CompositionReadDuration, cancelled);
+                           m.Composition = ReadCompositionTiming(1s, cancelled);
                        }});
 #endif
 #ifdef KELVORA_WAYLAND_PRESENTATION

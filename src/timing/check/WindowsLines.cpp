@@ -57,11 +57,11 @@ std::optional<CompositionFigures> SummariseComposition(const CompositionTiming& 
         timing.RateDenominator == 0 || timing.RateNumerator == 0) {
         return std::nullopt;
     }
-    const double period = static_cast<double>(timing.RefreshPeriodTicks);
+    const auto period = static_cast<double>(timing.RefreshPeriodTicks);
     const double msPerTick = 1000.0 / static_cast<double>(timing.CounterFrequency);
     std::vector<double> off;
     for (std::size_t i = 1; i < timing.VBlankTicks.size(); ++i) {
-        const double interval =
+        const auto interval =
             static_cast<double>(timing.VBlankTicks[i] - timing.VBlankTicks[i - 1]);
         const double periods = std::round(interval / period);
         if (periods >= 1.0) {

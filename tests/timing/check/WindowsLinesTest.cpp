@@ -25,6 +25,7 @@ constexpr const char* HighPerformance = "8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c";
 // by the wobble, one way or the other.
 std::vector<std::int64_t> VBlanks(int count, std::int64_t period, std::int64_t wobble = 0) {
     std::vector<std::int64_t> ticks;
+    ticks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         ticks.push_back(5'000'000'000 + i * period + (i % 2 == 1 ? wobble : 0));
     }
