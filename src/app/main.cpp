@@ -5,10 +5,13 @@
 #include "app/CloseOnTerminationSignals.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
+#include "platform/FineTimerPeriod.h"
 #include "platform/WindowColormap.h"
 #include "settings/SettingsLocation.h"
 
 int main(int argc, char* argv[]) {
+    // For the program's whole life: the 20 ms tick, the waits and the input thread's wake-ups.
+    const kelvora::FineTimerPeriod fineTimer;
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
     QApplication::setApplicationName(QStringLiteral("Kelvora"));

@@ -16,7 +16,8 @@
 #include "platform/check/SystemReaders.h"
 #include "timing/check/TimingFacts.h"
 #ifdef KELVORA_WINDOWS_READERS
-#include "platform/check/windows/WineVersion.h"
+#include "platform/check/windows/WindowsReaders.h"
+#include "platform/windows/WineVersion.h"
 #endif
 #ifdef KELVORA_X11_PRESENT
 #include "platform/check/x11/X11Readers.h"
@@ -127,6 +128,12 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
              }});
     }
 #endif
+#ifdef KELVORA_WINDOWS_READERS
+    readers.push_back({"Asking the compositor", true,
+                       [](TimingMeasurements& m, const std::atomic<bool>& cancelled) {
+                           m.Composition = ReadCompositionTiming(1s, cancelled);
+                       }});
+#endif
 #ifdef KELVORA_WAYLAND_PRESENTATION
     const bool wayland = OnWaylandPlatform();
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
@@ -173,11 +180,16 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
                        }});
     readers.push_back({"Looking at the machine", true,
                        [preciseTiming](TimingMeasurements& m, const std::atomic<bool>&) {
+#ifdef KELVORA_WINDOWS_READERS
+                           m.Windows = true;
+                           m.VirtualMachine = ReadCpuHypervisor();
+                           m.SystemTimer = ReadSystemTimerResolution();
+                           m.ActivePowerPlan = ReadActivePowerPlan();
+                           m.WineVersion = ReadWineVersion();
+#else
                            m.VirtualMachine = ReadVirtualMachineFacts(
                                "/proc/cpuinfo", "/sys/class/dmi/id/product_name");
                            m.CpuGovernors = ReadCpuGovernors("/sys/devices/system/cpu");
-#ifdef KELVORA_WINDOWS_READERS
-                           m.WineVersion = ReadWineVersion();
 #endif
                            m.PreciseTiming = preciseTiming;
                        }});

@@ -130,15 +130,26 @@ ReportLine VirtualMachineLine(const TimingMeasurements& m) {
     }
     const VirtualMachineFacts& facts = *m.VirtualMachine;
     const bool flagged = facts.HypervisorFlag.value_or(false);
-    const bool virtualName = IsVirtualProductName(facts.ProductName);
-    std::string value = flagged || virtualName ? "yes" : "no";
-    if (!facts.ProductName.empty()) {
-        value += " (" + facts.ProductName + ")";
+    const bool guest =
+        (flagged && !facts.HyperVRootPartition) || IsVirtualProductName(facts.ProductName);
+    std::string value = guest ? "yes" : "no";
+    for (const std::string& name : {facts.HypervisorVendor, facts.ProductName}) {
+        if (!name.empty()) {
+            value += " (" + name + ")";
+        }
     }
-    if (flagged || virtualName) {
+    if (m.WineVersion) {
+        value += ", under Wine";
+    }
+    if (guest) {
         return {quantity, value, Verdict::Poor,
                 "A virtual machine shares the CPU and simulates the display: timers, frames and "
                 "input are delayed unpredictably. Run experiments on the machine itself."};
+    }
+    if (flagged) {
+        return {quantity, value, Verdict::Caution,
+                "Windows runs on the hardware under its own hypervisor (virtualization-based "
+                "security or Hyper-V): timers and input pass through it, at a small cost."};
     }
     return {quantity, value, Verdict::Good, "The program runs directly on the hardware."};
 }

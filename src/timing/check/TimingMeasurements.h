@@ -57,6 +57,36 @@ struct VirtualMachineFacts {
     std::optional<bool> HypervisorFlag;
     // The firmware's product name; empty when unreadable.
     std::string ProductName;
+    // The hypervisor's name for itself (CPUID 0x40000000); empty when none answers.
+    std::string HypervisorVendor;
+    // Hyper-V's root partition: Windows itself on the hardware, under its own hypervisor (as
+    // virtualization-based security runs it), not a guest.
+    bool HyperVRootPartition = false;
+};
+
+// The Desktop Window Manager's composition timing, asked again and again for a while: its
+// claimed rate, its period and every distinct vblank it told, in performance-counter ticks.
+struct CompositionTiming {
+    std::uint32_t RateNumerator = 0;
+    std::uint32_t RateDenominator = 0;
+    std::int64_t CounterFrequency = 0;
+    std::int64_t RefreshPeriodTicks = 0;
+    std::vector<std::int64_t> VBlankTicks;
+};
+
+// The system timer's resolutions: the coarsest and finest it can run at, and the one in force,
+// which the finest request of any program sets.
+struct SystemTimerResolution {
+    std::chrono::nanoseconds Coarsest{};
+    std::chrono::nanoseconds Finest{};
+    std::chrono::nanoseconds Current{};
+};
+
+// The active power plan: the identifier, which names the plans Windows ships in every language,
+// and the name it shows.
+struct PowerPlan {
+    std::string Guid;
+    std::string Name;
 };
 
 // Everything the check read from the system; an empty field was not measured.
@@ -82,6 +112,12 @@ struct TimingMeasurements {
     // The frequency governor of each CPU that lets it be read.
     std::optional<std::vector<std::string>> CpuGovernors;
     std::optional<PreciseTimingParts> PreciseTiming;
+    // Read on Windows, whose compositor, timer and power plan stand in for the display server's
+    // and the CPU governors' lines.
+    bool Windows = false;
+    std::optional<CompositionTiming> Composition;
+    std::optional<SystemTimerResolution> SystemTimer;
+    std::optional<PowerPlan> ActivePowerPlan;
 };
 
 } // namespace kelvora

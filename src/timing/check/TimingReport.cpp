@@ -6,6 +6,7 @@
 #include "timing/check/InputLines.h"
 #include "timing/check/MachineLines.h"
 #include "timing/check/TimingFacts.h"
+#include "timing/check/WindowsLines.h"
 
 namespace kelvora {
 
@@ -18,19 +19,28 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
     if (m.WineVersion) {
         lines.push_back(WineLine(*m.WineVersion));
     }
-    lines.push_back(FramesLine(m, facts));
+    // Windows has no display server to ask: its compositor's timing tells the refresh, and no
+    // X server stands behind the window.
+    const bool displayServer = !m.Windows;
+    if (displayServer) {
+        lines.push_back(FramesLine(m, facts));
+    } else {
+        lines.push_back(CompositorRefreshLine(m));
+    }
     lines.push_back(MissedFramesLine(m, facts));
     // A Wayland client has no X server to ask: the compositor's line says how frames are shown.
-    if (!waylandClient) {
+    if (displayServer && !waylandClient) {
         lines.push_back(PresentLine(m));
         lines.push_back(CompositorLine(m, facts));
     }
-    lines.push_back(SessionLine(facts));
+    if (displayServer) {
+        lines.push_back(SessionLine(facts));
+    }
     // Only a Wayland desktop has a compositor to name, beside the display server's line.
     if (facts.WaylandDesktop) {
         lines.push_back(WaylandCompositorLine(m, facts));
     }
-    if (!waylandClient) {
+    if (displayServer && !waylandClient) {
         lines.push_back(XServerLine(m, facts));
         lines.push_back(RendererLine(m, facts));
     }
@@ -38,11 +48,15 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
          {ClockResolutionLine, ClockGapsLine, TimerLine}) {
         lines.push_back(machineLine(m));
     }
+    if (m.Windows) {
+        lines.push_back(TimerResolutionLine(m));
+    }
     lines.push_back(InputStampLine(m, facts));
     for (ReportLine (*machineLine)(const TimingMeasurements&) :
-         {ScalingLine, ScreensLine, VirtualMachineLine, PowerSavingLine}) {
+         {ScalingLine, ScreensLine, VirtualMachineLine}) {
         lines.push_back(machineLine(m));
     }
+    lines.push_back(m.Windows ? PowerPlanLine(m) : PowerSavingLine(m));
     lines.push_back(PreciseTimingLine(facts));
     lines.push_back(InputThreadLine(m, facts));
     return report;

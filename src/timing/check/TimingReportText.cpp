@@ -28,6 +28,8 @@ std::string QuantityName(ReportQuantity quantity) {
         return "Windows under Wine";
     case ReportQuantity::DisplayFrames:
         return "Display frames";
+    case ReportQuantity::CompositorRefresh:
+        return "Compositor refresh";
     case ReportQuantity::MissedFrames:
         return "Missed frames";
     case ReportQuantity::FullScreenPresent:
@@ -48,6 +50,8 @@ std::string QuantityName(ReportQuantity quantity) {
         return "Clock gaps";
     case ReportQuantity::TimerLateness:
         return "20 ms timer lateness";
+    case ReportQuantity::TimerResolution:
+        return "Timer resolution";
     case ReportQuantity::InputEventTime:
         return "Input event time";
     case ReportQuantity::DisplayScaling:
@@ -58,6 +62,8 @@ std::string QuantityName(ReportQuantity quantity) {
         return "Virtual machine";
     case ReportQuantity::CpuPowerSaving:
         return "CPU power saving";
+    case ReportQuantity::PowerPlan:
+        return "Power plan";
     case ReportQuantity::PreciseTiming:
         return "Precise timing";
     case ReportQuantity::InputThread:

@@ -109,21 +109,41 @@ INSTANTIATE_TEST_SUITE_P(
         Row(
             "HypervisorFlag",
             [](TimingMeasurements& m) {
-                m.VirtualMachine = VirtualMachineFacts{true, ""};
+                m.VirtualMachine = VirtualMachineFacts{true, "", "", false};
             },
             ReportQuantity::VirtualMachine, Verdict::Poor, "yes"),
         Row(
             "VirtualProductName",
             [](TimingMeasurements& m) {
-                m.VirtualMachine = VirtualMachineFacts{std::nullopt, "VirtualBox"};
+                m.VirtualMachine = VirtualMachineFacts{std::nullopt, "VirtualBox", "", false};
             },
             ReportQuantity::VirtualMachine, Verdict::Poor, "yes (VirtualBox)"),
         Row(
             "QemuStandardPc",
             [](TimingMeasurements& m) {
-                m.VirtualMachine = VirtualMachineFacts{false, "Standard PC (Q35 + ICH9, 2009)"};
+                m.VirtualMachine =
+                    VirtualMachineFacts{false, "Standard PC (Q35 + ICH9, 2009)", "", false};
             },
             ReportQuantity::VirtualMachine, Verdict::Poor, "yes"),
+        Row(
+            "HypervisorNamesItself",
+            [](TimingMeasurements& m) {
+                m.VirtualMachine = VirtualMachineFacts{true, "", "KVMKVMKVM", false};
+            },
+            ReportQuantity::VirtualMachine, Verdict::Poor, "yes (KVMKVMKVM)"),
+        Row(
+            "HyperVGuest",
+            [](TimingMeasurements& m) {
+                m.VirtualMachine = VirtualMachineFacts{true, "", "Microsoft Hv", false};
+            },
+            ReportQuantity::VirtualMachine, Verdict::Poor, "yes (Microsoft Hv)"),
+        // Windows with virtualization-based security runs under Hyper-V on the hardware.
+        Row(
+            "HyperVRootPartition",
+            [](TimingMeasurements& m) {
+                m.VirtualMachine = VirtualMachineFacts{true, "", "Microsoft Hv", true};
+            },
+            ReportQuantity::VirtualMachine, Verdict::Caution, "no (Microsoft Hv)"),
         Row(
             "NothingReadable",
             [](TimingMeasurements& m) { m.VirtualMachine = VirtualMachineFacts{}; },

@@ -42,7 +42,7 @@ inline TimingMeasurements LabMeasurements() {
     m.ServerTime = ServerTimeSample{1000, 1000ms + 200us, 1000ms + 500us};
     m.DevicePixelRatio = 1.0;
     m.ScreenCount = 1;
-    m.VirtualMachine = VirtualMachineFacts{false, "OptiPlex 7090"};
+    m.VirtualMachine = VirtualMachineFacts{false, "OptiPlex 7090", "", false};
     m.CpuGovernors = std::vector<std::string>{"performance", "performance"};
     m.PreciseTiming =
         PreciseTimingParts{true, true, InputThreadPriority{ThreadScheduling::Realtime, 20, true}};

@@ -1,7 +1,4 @@
 #include "platform/check/SystemReaders.h"
-#ifdef _WIN32
-#include "platform/check/windows/WineVersion.h"
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +12,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/FineTimerPeriod.h"
+#include "platform/check/windows/WindowsReaders.h"
+#include "platform/windows/CompositorTiming.h"
+#endif
 
 namespace kelvora {
 namespace {
@@ -121,11 +124,53 @@ TEST(ClockReaders, BusyReadCoversItsDurationAndStopsOnCancel) {
 TEST(WineVersion, ReadUnderWineAndOnlyThere) {
     if (!qEnvironmentVariableIsSet("WINEPREFIX")) {
         EXPECT_EQ(ReadWineVersion(), std::nullopt);
+        EXPECT_FALSE(CompositorTimingIsMadeUp());
         return;
     }
     const std::optional<std::string> version = ReadWineVersion();
     ASSERT_TRUE(version.has_value());
     EXPECT_FALSE(version->empty());
+    EXPECT_TRUE(CompositorTimingIsMadeUp());
+}
+
+// Windows keeps its timer at 15.6 ms until a program asks for finer; while the program holds
+// its request the timer runs at a millisecond or finer, within what the system can do.
+TEST(WindowsReaders, TimerRunsAtAMillisecondWhileHeld) {
+    const FineTimerPeriod fineTimer;
+    EXPECT_TRUE(fineTimer.InForce());
+    const std::optional<SystemTimerResolution> timer = ReadSystemTimerResolution();
+    ASSERT_TRUE(timer.has_value());
+    EXPECT_LE(timer->Current, 1ms);
+    EXPECT_LE(timer->Finest, timer->Current);
+    EXPECT_LE(timer->Current, timer->Coarsest);
+}
+
+TEST(WindowsReaders, CompositionTimingCoversItsDurationAndStopsOnCancel) {
+    const std::atomic<bool> running{false};
+    const std::optional<CompositionTiming> timing = ReadCompositionTiming(100ms, running);
+    ASSERT_TRUE(timing.has_value());
+    EXPECT_GT(timing->CounterFrequency, 0);
+    EXPECT_FALSE(timing->VBlankTicks.empty());
+    EXPECT_TRUE(std::is_sorted(timing->VBlankTicks.begin(), timing->VBlankTicks.end()));
+
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(ReadCompositionTiming(10s, cancelled), std::nullopt);
+}
+
+// A hypervisor that sets the CPU's flag names itself; none names itself without the flag.
+TEST(WindowsReaders, HypervisorNamedOnlyWithTheFlag) {
+    const VirtualMachineFacts facts = ReadCpuHypervisor();
+    ASSERT_TRUE(facts.HypervisorFlag.has_value());
+    EXPECT_EQ(*facts.HypervisorFlag, !facts.HypervisorVendor.empty()) << facts.HypervisorVendor;
+    EXPECT_TRUE(facts.ProductName.empty());
+}
+
+TEST(WindowsReaders, PowerPlanIsNamedByItsIdentifier) {
+    const std::optional<PowerPlan> plan = ReadActivePowerPlan();
+    if (!plan) {
+        GTEST_SKIP() << "This system tells no power plan.";
+    }
+    EXPECT_EQ(plan->Guid.size(), 36U) << plan->Guid;
 }
 #endif
 
