@@ -54,8 +54,14 @@ public:
 
     // Starts recording; why not, when the input cannot be opened.
     virtual std::optional<std::string> Start() = 0;
-    // Stops and gives everything recorded since the start.
+    // Stops and gives everything recorded since the start or the last Take.
     virtual AudioRecording Stop() = 0;
+    // Gives what was recorded since the start or the last Take and records on: its samples follow
+    // those taken before, its stamps count frames from the start.
+    virtual AudioRecording Take() = 0;
+    // Why the input stopped giving sound while it recorded (the device went away, the sound
+    // server ended); none while it goes on.
+    virtual std::optional<std::string> Failure() const = 0;
 };
 
 } // namespace kelvora
