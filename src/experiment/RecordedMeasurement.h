@@ -46,9 +46,9 @@ struct TrialMoments {
 // the light of its disc, the clicks of its release and its right press. Empty where the sensor
 // found nothing or was not listening; the run's sensor fills it, the engine never does.
 struct SensedMoments {
-    std::optional<std::chrono::nanoseconds> Light;
-    std::optional<std::chrono::nanoseconds> ReleaseClick;
-    std::optional<std::chrono::nanoseconds> SecondPressClick;
+    std::optional<std::chrono::nanoseconds> Light = std::nullopt;
+    std::optional<std::chrono::nanoseconds> ReleaseClick = std::nullopt;
+    std::optional<std::chrono::nanoseconds> SecondPressClick = std::nullopt;
 };
 
 // One recorded trial with what the table does not show: the delay drawn for it and the range it

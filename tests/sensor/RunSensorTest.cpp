@@ -1,0 +1,126 @@
+#include "sensor/RunSensor.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// A capture that gives what the test puts in, and fails when told to.
+struct ScriptedInput {
+    std::optional<std::string> StartFailure = std::nullopt;
+    std::optional<std::string> Failure = std::nullopt;
+    AudioRecording Pending = {};
+    int Stops = 0;
+};
+
+class ScriptedCapture final : public AudioCapture {
+public:
+    explicit ScriptedCapture(ScriptedInput& input) : input(input) {}
+    std::optional<std::string> Start() override { return input.StartFailure; }
+    AudioRecording Stop() override {
+        ++input.Stops;
+        return Take();
+    }
+    AudioRecording Take() override {
+        AudioRecording emptied;
+        emptied.Path = input.Pending.Path;
+        return std::exchange(input.Pending, emptied);
+    }
+    std::optional<std::string> Failure() const override { return input.Failure; }
+
+private:
+    ScriptedInput& input;
+};
+
+// A tenth of a second of silence, stamped.
+void Sound(ScriptedInput& input, std::int64_t firstFrame) {
+    input.Pending.Path = {"scripted", 48000, FrameTiming::StreamTimes, 256, std::nullopt};
+    input.Pending.Samples.assign(4800, 0.0F);
+    input.Pending.Stamps.push_back(
+        {firstFrame, seconds(100) + std::chrono::nanoseconds(firstFrame * 1'000'000'000 / 48000)});
+}
+
+struct FailureCase {
+    const char* name;
+    // What goes wrong after a first poll that recorded.
+    void (*Break)(ScriptedInput&);
+    // How long after the first poll the second comes.
+    milliseconds later;
+    const char* reason;
+};
+
+// The input fails mid-run: the sensor says why once, stops its capture and records nothing
+// more; a short pause of the sound server is no failure.
+TEST(RunSensor, SaysWhyTheInputStopped) {
+    const FailureCase cases[] = {
+        {"DeviceGone", [](ScriptedInput& input) { input.Failure = "the input went away"; },
+         milliseconds(50), "the input went away"},
+        {"Silent", [](ScriptedInput&) {}, milliseconds(2001),
+         "the sound card's input gave nothing for 2 s"},
+        {"PausedBriefly", [](ScriptedInput&) {}, milliseconds(1999), nullptr},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInput input;
+        RunSensor sensor(ChainCheckKind::Light, std::make_unique<ScriptedCapture>(input),
+                         seconds(100));
+        Sound(input, 0);
+        sensor.Poll(seconds(100) + milliseconds(100));
+        EXPECT_FALSE(sensor.Failure());
+        c.Break(input);
+        sensor.Poll(seconds(100) + milliseconds(100) + c.later);
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(sensor.Failure());
+            EXPECT_EQ(input.Stops, 0);
+            continue;
+        }
+        ASSERT_TRUE(sensor.Failure());
+        EXPECT_EQ(*sensor.Failure(), c.reason);
+        EXPECT_EQ(sensor.Facts().Failure, c.reason);
+        EXPECT_EQ(input.Stops, 1);
+        Sound(input, 4800);
+        sensor.Poll(seconds(103));
+        EXPECT_EQ(*sensor.Failure(), c.reason) << "told once, never replaced";
+        EXPECT_EQ(input.Stops, 1);
+    }
+}
+
+TEST(RunSensor, AnInputThatCannotStartIsAFailureFromTheStart) {
+    ScriptedInput input{.StartFailure = "PipeWire found no input to record"};
+    RunSensor sensor(ChainCheckKind::Click, std::make_unique<ScriptedCapture>(input), seconds(1));
+    const SensorFacts facts = sensor.Facts();
+    EXPECT_EQ(facts.Input, "microphone");
+    EXPECT_EQ(facts.Failure, "PipeWire found no input to record");
+    EXPECT_FALSE(facts.Uncertainty);
+}
+
+// The header says which input, how its frames are placed and how far a placed onset may be off:
+// a sample and a period with PipeWire's stream times.
+TEST(RunSensor, FactsOfARecordingInput) {
+    ScriptedInput input;
+    RunSensor sensor(ChainCheckKind::Light, std::make_unique<ScriptedCapture>(input), seconds(100));
+    EXPECT_FALSE(sensor.Facts().Uncertainty) << "no stamp yet";
+    Sound(input, 0);
+    sensor.Poll(seconds(100) + milliseconds(100));
+    Sound(input, 4800);
+    sensor.Poll(seconds(100) + milliseconds(200));
+    const SensorFacts facts = sensor.Facts();
+    EXPECT_EQ(facts.Input, "light_sensor");
+    EXPECT_EQ(facts.Device, "scripted");
+    EXPECT_EQ(facts.Clock, "stream_times");
+    ASSERT_TRUE(facts.Uncertainty);
+    EXPECT_NEAR(static_cast<double>(facts.Uncertainty->count()), 257.0 / 48000 * 1e9, 2);
+    EXPECT_TRUE(facts.Failure.empty());
+}
+
+} // namespace
+} // namespace kelvora
