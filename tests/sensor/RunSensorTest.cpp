@@ -8,41 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptedCapture.h"
+
 namespace kelvora {
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// A capture that gives what the test puts in, and fails when told to.
-struct ScriptedInput {
-    std::optional<std::string> StartFailure = std::nullopt;
-    std::optional<std::string> Failure = std::nullopt;
-    AudioRecording Pending = {};
-    int Stops = 0;
-};
-
-class ScriptedCapture final : public AudioCapture {
-public:
-    explicit ScriptedCapture(ScriptedInput& input) : input(input) {}
-    std::optional<std::string> Start() override { return input.StartFailure; }
-    AudioRecording Stop() override {
-        ++input.Stops;
-        return Take();
-    }
-    AudioRecording Take() override {
-        AudioRecording emptied;
-        emptied.Path = input.Pending.Path;
-        return std::exchange(input.Pending, emptied);
-    }
-    std::optional<std::string> Failure() const override { return input.Failure; }
-
-private:
-    ScriptedInput& input;
-};
-
 // A tenth of a second of silence, stamped.
-void Sound(ScriptedInput& input, std::int64_t firstFrame) {
+void Sound(test::ScriptedInput& input, std::int64_t firstFrame) {
     input.Pending.Path = {"scripted", 48000, FrameTiming::StreamTimes, 256, std::nullopt};
     input.Pending.Samples.assign(4800, 0.0F);
     input.Pending.Stamps.push_back(
@@ -52,7 +27,7 @@ void Sound(ScriptedInput& input, std::int64_t firstFrame) {
 struct FailureCase {
     const char* name;
     // What goes wrong after a first poll that recorded.
-    void (*Break)(ScriptedInput&);
+    void (*Break)(test::ScriptedInput&);
     // How long after the first poll the second comes.
     milliseconds later;
     const char* reason;
@@ -62,16 +37,16 @@ struct FailureCase {
 // more; a short pause of the sound server is no failure.
 TEST(RunSensor, SaysWhyTheInputStopped) {
     const FailureCase cases[] = {
-        {"DeviceGone", [](ScriptedInput& input) { input.Failure = "the input went away"; },
+        {"DeviceGone", [](test::ScriptedInput& input) { input.Failure = "the input went away"; },
          milliseconds(50), "the input went away"},
-        {"Silent", [](ScriptedInput&) {}, milliseconds(2001),
+        {"Silent", [](test::ScriptedInput&) {}, milliseconds(2001),
          "the sound card's input gave nothing for 2 s"},
-        {"PausedBriefly", [](ScriptedInput&) {}, milliseconds(1999), nullptr},
+        {"PausedBriefly", [](test::ScriptedInput&) {}, milliseconds(1999), nullptr},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedInput input;
-        RunSensor sensor(ChainCheckKind::Light, std::make_unique<ScriptedCapture>(input),
+        test::ScriptedInput input;
+        RunSensor sensor(ChainCheckKind::Light, std::make_unique<test::ScriptedCapture>(input),
                          seconds(100));
         Sound(input, 0);
         sensor.Poll(seconds(100) + milliseconds(100));
@@ -95,8 +70,9 @@ TEST(RunSensor, SaysWhyTheInputStopped) {
 }
 
 TEST(RunSensor, AnInputThatCannotStartIsAFailureFromTheStart) {
-    ScriptedInput input{.StartFailure = "PipeWire found no input to record"};
-    RunSensor sensor(ChainCheckKind::Click, std::make_unique<ScriptedCapture>(input), seconds(1));
+    test::ScriptedInput input{.StartFailure = "PipeWire found no input to record"};
+    RunSensor sensor(ChainCheckKind::Click, std::make_unique<test::ScriptedCapture>(input),
+                     seconds(1));
     const SensorFacts facts = sensor.Facts();
     EXPECT_EQ(facts.Input, "microphone");
     EXPECT_EQ(facts.Failure, "PipeWire found no input to record");
@@ -106,8 +82,9 @@ TEST(RunSensor, AnInputThatCannotStartIsAFailureFromTheStart) {
 // The header says which input, how its frames are placed and how far a placed onset may be off:
 // a sample and a period with PipeWire's stream times.
 TEST(RunSensor, FactsOfARecordingInput) {
-    ScriptedInput input;
-    RunSensor sensor(ChainCheckKind::Light, std::make_unique<ScriptedCapture>(input), seconds(100));
+    test::ScriptedInput input;
+    RunSensor sensor(ChainCheckKind::Light, std::make_unique<test::ScriptedCapture>(input),
+                     seconds(100));
     EXPECT_FALSE(sensor.Facts().Uncertainty) << "no stamp yet";
     Sound(input, 0);
     sensor.Poll(seconds(100) + milliseconds(100));
