@@ -220,6 +220,7 @@ void RunSession::TrialDiscarded(const RecordedMeasurement& trial) {
 void RunSession::TrialStarted(std::int32_t number) {
     // The trials before have been recorded: their rows go before any line of this one.
     WriteSensedRows(true);
+    // A trial abandoned for this one was under way until now.
     if (sensor) {
         sensor->Track().ForgetBefore(clock.Now());
     }
@@ -301,6 +302,10 @@ void RunSession::PollSensor() {
     sensor->Poll(clock.Now());
     TellSensorFailure();
     WriteSensedRows(false);
+    // Between trials nothing recorded so far is needed: the next trial's quiet follows its press.
+    if (awaitedRows.empty() && !engine.TrialUnderWay()) {
+        sensor->Track().ForgetBefore(clock.Now());
+    }
 }
 
 void RunSession::WriteSensedRows(bool now) {
