@@ -109,6 +109,7 @@ SensedMoments RunSensorTrack::Sense(const TrialMoments& trial) const {
         slice.Stamps.push_back({stamp.Frame - sliceStart, stamp.Time});
     }
     std::vector<std::chrono::nanoseconds> recorded;
+    recorded.reserve(events.size());
     for (const ListenedEvent& event : events) {
         recorded.push_back(event.Moment);
     }

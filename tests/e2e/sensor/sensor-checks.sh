@@ -4,9 +4,9 @@
 # playing into the sink what it sees on the screen (light) or the clicks of the presses it makes
 # (microphone). Each check must find every event and recover the simulator's delay within the
 # uncertainty its report states, plus what the simulator itself takes to see the disc. Then a run
-# with the light sensor kept on: each row must carry the light's lag within the uncertainty its
-# file states, until the loopback goes away mid-run, after which the run goes on and the rows
-# say the sensor saw nothing, and why.
+# with the microphone, then the light sensor kept on: each row must carry the clicks' or the
+# light's lags within the uncertainty its file states, until the loopback goes away mid-run, after
+# which the run goes on and the rows say the sensor found nothing, and why.
 #
 #   sensor-checks.sh KELVORA SIMULATOR ARTIFACTS [light|clicks|run]...
 set -euo pipefail
@@ -54,7 +54,7 @@ wait_for() { # seconds, command...
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Short delays for the run, which stays on the experiment screen when it completes.
-run_trials=4
+run_trials=6
 mkdir -p "$XDG_CONFIG_HOME/Orvantis/Kelvora"
 printf '[Kelvora]\r\nnumber_of_measurements=%d\r\ndelay_for_stimulus_showup_start=1000\r\ndelay_for_stimulus_showup_end=1400\r\nauto_view_data_table=0\r\nruns_folder=%s\r\n' \
     "$run_trials" "$work/runs" >"$XDG_CONFIG_HOME/Orvantis/Kelvora/Kelvora.ini"
@@ -156,65 +156,89 @@ run_trial() {
     sleep 0.7
 }
 
-# The run file's rows as the R reader reads them: trial and the sensor's three lags.
-run_with_sensor() {
+# Chooses the sensor kept on through the runs by its letter in the sensor check's menu, then
+# goes back to the experiment screen.
+choose_run_sensor() {
     xdotool windowactivate --sync "$window"
     xdotool mousemove 247 32 click 1
     sleep 0.5
     xdotool key alt+s
     sleep 0.5
-    xdotool key r
+    xdotool key "$1"
     sleep 0.5
-    /usr/bin/import -window root "$artifacts/run-sensor-chosen.png"
     xdotool mousemove 40 32 click 1
     sleep 1
+}
+
+# One run: two trials with the microphone, two with the light sensor, then two after the
+# loopback has gone away. The R reader gives each row's trial and the sensor's three lags.
+run_with_sensor() {
+    choose_run_sensor u
+    xdotool mousemove "$disc_x" $((disc_y + 150))
+    "$simulator" trials 2 "$click_delay_us" "$work/run-clicks.log" >"$work/simulator-run-clicks.log" 2>&1 ||
+        fail "the simulator's trials failed"
+    choose_run_sensor r
     # Beside the fixation point, which stays lit at the disc's centre.
-    "$simulator" light $((disc_x + 40)) "$disc_y" "$light_delay_us" "$work/run-onsets.log" \
-        >"$work/simulator-run.log" 2>&1 &
+    "$simulator" light $((disc_x + 40)) "$disc_y" "$light_delay_us" "$work/run-light.log" \
+        >"$work/simulator-run-light.log" 2>&1 &
     local simulator_pid=$!
     pids+=($simulator_pid)
     sleep 1
-    local trial
-    for ((trial = 1; trial <= run_trials; trial++)); do
-        run_trial
-        if [ "$trial" -eq 2 ]; then
-            # The sensor's input goes away: the run must go on without it.
-            kill "$loopback_pid"
-            sleep 3
-        fi
-    done
+    run_trial
+    run_trial
+    # The sensor's input goes away: the run must go on without it.
+    kill "$loopback_pid"
+    sleep 3
+    run_trial
+    run_trial
     sleep 1
     kill "$simulator_pid" 2>/dev/null || true
     local file
     file=$(find "$work/runs" -name '*.tsv' | head -1)
     [ -n "$file" ] || fail "no run file in $work/runs"
     cp "$file" "$artifacts/run-with-sensor.tsv"
-    grep -q "^# sensor	light_sensor$" "$file" || fail "the header names no light sensor"
+    local tab=$'\t'
+    grep -q "^# sensor${tab}microphone$" "$file" || fail "the header names no microphone"
+    grep -q "^# setting${tab}sensor${tab}light_sensor${tab}from_trial${tab}3$" "$file" ||
+        fail "no line says the light sensor took over from trial 3"
+    grep -q "^# setting${tab}sensor_failure${tab}.*${tab}from_trial${tab}5$" "$file" ||
+        fail "no line says why the sensor stopped before trial 5"
+    grep -q "^# end${tab}complete${tab}.*${tab}measured${tab}${run_trials}${tab}" "$file" ||
+        fail "the run did not end complete"
     local uncertainty
-    uncertainty=$(sed -n 's/^# sensor_uncertainty_ms	\([0-9.]*\)$/\1/p' "$file")
+    uncertainty=$(sed -n "s/^# sensor_uncertainty_ms${tab}\([0-9.]*\)$/\1/p" "$file")
     [ -n "$uncertainty" ] || fail "the header states no uncertainty"
-    grep -q "^# setting	sensor_failure	.*	from_trial	3$" "$file" ||
-        fail "no line says why the sensor stopped before trial 3"
-    grep -q "^# end	complete	.*	measured	$run_trials	" "$file" || fail "the run did not end complete"
     Rscript "$here/../harness/read-run-file.R" "$file" "$here/../../../docs/run-file.md" sensor \
         >"$work/run-lags.txt" || fail "the R reader refused the run file"
     cp "$work/run-lags.txt" "$artifacts/run-with-sensor-lags.txt"
-    local tolerance expected
+    [ "$(wc -l <"$work/run-lags.txt")" -eq "$run_trials" ] || fail "rows lost"
+    local tolerance light_ms click_ms
     tolerance=$(awk -v u="$uncertainty" -v s="$sight_ms" 'BEGIN {print u + s}')
-    expected=$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')
+    light_ms=$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')
+    click_ms=$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')
+    expect_lag() { # trial what lag expected
+        [ "$3" != NA ] || fail "trial $1: no $2 sensed"
+        within "$3" "$4" "$tolerance" ||
+            fail "trial $1: $2 lag $3 ms, the simulator's $4 ms, beyond $tolerance ms"
+        echo "run trial $1: $2 lag $3 ms, the simulator's $4 ms, stated uncertainty $uncertainty ms"
+    }
     local number lag release second
     while read -r number lag release second; do
-        if [ "$number" -le 2 ]; then
-            [ "$lag" != NA ] || fail "trial $number: no light sensed"
-            within "$lag" "$expected" "$tolerance" ||
-                fail "trial $number: light $lag ms after the onset, the simulator's $expected ms, beyond $tolerance ms"
-            echo "run trial $number: light $lag ms after the onset, the simulator's $expected ms, stated uncertainty $uncertainty ms"
-        else
-            [ "$lag" = NA ] || fail "trial $number: a light sensed after the input went away"
-        fi
-        [ "$release" = NA ] && [ "$second" = NA ] || fail "trial $number: clicks from a light sensor"
+        case $number in
+        1 | 2)
+            [ "$lag" = NA ] || fail "trial $number: light from a microphone"
+            expect_lag "$number" release "$release" "$click_ms"
+            expect_lag "$number" "right press" "$second" "$click_ms"
+            ;;
+        3 | 4)
+            expect_lag "$number" light "$lag" "$light_ms"
+            [ "$release" = NA ] && [ "$second" = NA ] || fail "trial $number: clicks from a light sensor"
+            ;;
+        *)
+            [ "$lag$release$second" = NANANA ] || fail "trial $number: sensed after the input went away"
+            ;;
+        esac
     done <"$work/run-lags.txt"
-    [ "$(wc -l <"$work/run-lags.txt")" -eq "$run_trials" ] || fail "rows lost"
 }
 
 for check in "${checks[@]}"; do
