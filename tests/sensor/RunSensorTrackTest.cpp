@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,10 @@ void ExpectNear(const Moment& found, const Moment& expected, const char* what) {
     }
 }
 
+void PrintTo(const RunCase& run, std::ostream* out) {
+    *out << run.name;
+}
+
 class RunSensorTrackTest : public ::testing::TestWithParam<RunCase> {};
 
 // Each trial is sensed once the recording covers it, as a run does, and what came before it is
@@ -234,6 +239,17 @@ const RunCase RunCases[] = {
       {.Press = 4000, .Onset = 5200, .Release = 5450, .ReleaseLead = 9}},
      // Between the release and the right press, far from both.
      {2900}},
+    // The press's click lies within half a second of the release, in the quiet's reach.
+    {"AQuickReleaseAfterThePressClick",
+     ChainCheckKind::Click,
+     0,
+     {{.Press = 1000,
+       .Onset = 1200,
+       .Release = 1500,
+       .SecondPress = 1700,
+       .ReleaseLead = 8,
+       .SecondPressLead = 8}},
+     {}},
     {"AnEarlyReleaseIsHeardToo",
      ChainCheckKind::Click,
      0,
