@@ -203,8 +203,8 @@ run_with_sensor() {
         fail "no line says the light sensor took over from trial 3"
     grep -q "^# setting${tab}sensor_failure${tab}.*${tab}from_trial${tab}5$" "$file" ||
         fail "no line says why the sensor stopped before trial 5"
-    grep -q "^# end${tab}complete${tab}.*${tab}measured${tab}${run_trials}${tab}" "$file" ||
-        fail "the run did not end complete"
+    tail -1 "$file" | grep -q "^# end${tab}complete${tab}.*${tab}measured${tab}${run_trials}${tab}" ||
+        fail "the run's last line is no complete end after its rows"
     local uncertainty
     uncertainty=$(sed -n "s/^# sensor_uncertainty_ms${tab}\([0-9.]*\)$/\1/p" "$file")
     [ -n "$uncertainty" ] || fail "the header states no uncertainty"
