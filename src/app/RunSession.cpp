@@ -263,7 +263,7 @@ void RunSession::SaveTrial(const RecordedMeasurement& trial) {
     }
     const bool preciseTiming = settings.Switches().PreciseTiming;
     if (sensor) {
-        awaitedRows.push_back({trial, preciseTiming});
+        awaitedRows.push_back({trial, preciseTiming, clock.Now()});
         WriteSensedRows(false);
     } else {
         AppendRow(trial, preciseTiming);
@@ -311,9 +311,7 @@ void RunSession::PollSensor() {
 void RunSession::WriteSensedRows(bool now) {
     while (!awaitedRows.empty()) {
         AwaitedRow& row = awaitedRows.front();
-        const bool covered =
-            sensor && (sensor->Failure() || sensor->Track().Covers(row.Trial.Moments));
-        if (!now && !covered) {
+        if (!now && !(sensor && sensor->RowReady(row.Trial.Moments, row.RecordedAt, clock.Now()))) {
             break;
         }
         if (sensor) {

@@ -182,6 +182,7 @@ private:
     struct AwaitedRow {
         RecordedMeasurement Trial;
         bool PreciseTiming = false;
+        std::chrono::nanoseconds RecordedAt{};
     };
     // Rows recorded while the sensor is on, in order, until the recording covers their events.
     std::deque<AwaitedRow> awaitedRows;

@@ -57,6 +57,11 @@ void RunSensor::Poll(std::chrono::nanoseconds now) {
     }
 }
 
+bool RunSensor::RowReady(const TrialMoments& trial, std::chrono::nanoseconds recordedAt,
+                         std::chrono::nanoseconds now) const {
+    return failure || track.Covers(trial) || now - recordedAt >= LongestRowWait;
+}
+
 void RunSensor::Fail(std::string reason) {
     failure = std::move(reason);
     track.Add(capture->Stop());

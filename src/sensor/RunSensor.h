@@ -26,6 +26,10 @@ public:
     RunSensor& operator=(RunSensor&&) = delete;
 
     void Poll(std::chrono::nanoseconds now);
+    // A trial recorded at `recordedAt` can have its row written: the recording covers its
+    // events, the input has failed, or the row has waited as long as a row may.
+    [[nodiscard]] bool RowReady(const TrialMoments& trial, std::chrono::nanoseconds recordedAt,
+                                std::chrono::nanoseconds now) const;
 
     [[nodiscard]] const RunSensorTrack& Track() const { return track; }
     RunSensorTrack& Track() { return track; }
@@ -44,5 +48,8 @@ private:
 
 // A sound server delivers every few milliseconds: an input silent for this long is gone.
 inline constexpr std::chrono::seconds LongestInputGap{2};
+// Whatever the input does, a row is written this long after its trial at the latest, so that a
+// crash loses no more.
+inline constexpr std::chrono::seconds LongestRowWait{2};
 
 } // namespace kelvora

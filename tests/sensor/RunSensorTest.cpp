@@ -99,5 +99,26 @@ TEST(RunSensor, FactsOfARecordingInput) {
     EXPECT_TRUE(facts.Failure.empty());
 }
 
+// A row waits for the recording to cover its trial, but never longer than a row may: an input
+// without stamps places nothing, and a crash would lose the rows still waiting.
+TEST(RunSensor, ARowWaitsNoLongerThanARowMay) {
+    test::ScriptedInput input;
+    RunSensor sensor(ChainCheckKind::Light, std::make_unique<test::ScriptedCapture>(input),
+                     seconds(100));
+    const TrialMoments trial{seconds(100),
+                             seconds(101),
+                             seconds(101) + milliseconds(300),
+                             seconds(101) + milliseconds(500),
+                             std::nullopt,
+                             std::nullopt};
+    const auto recorded = seconds(101) + milliseconds(500);
+    EXPECT_FALSE(sensor.RowReady(trial, recorded, recorded + milliseconds(100)));
+    EXPECT_FALSE(sensor.RowReady(trial, recorded, recorded + LongestRowWait - milliseconds(1)));
+    EXPECT_TRUE(sensor.RowReady(trial, recorded, recorded + LongestRowWait));
+    input.Failure = "gone";
+    sensor.Poll(recorded + milliseconds(100));
+    EXPECT_TRUE(sensor.RowReady(trial, recorded, recorded + milliseconds(100)));
+}
+
 } // namespace
 } // namespace kelvora
