@@ -18,8 +18,6 @@ public:
         return "this build of Kelvora records no sound input (built without PipeWire)";
     }
     AudioRecording Stop() override { return {}; }
-    AudioRecording Take() override { return {}; }
-    std::optional<std::string> Failure() const override { return std::nullopt; }
 };
 
 } // namespace
