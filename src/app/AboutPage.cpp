@@ -1,15 +1,18 @@
 #include "app/AboutPage.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 #include "about/AboutText.h"
 #include "app/SensorCheckWindow.h"
+#include "app/SettingsInForce.h"
 #include "app/widgets/TextFittedPage.h"
 #include "graphics/StimulusImages.h"
 
 namespace kelvora {
 
-AboutPage::AboutPage(const QString& iniFilePath, QWidget* parent) : QWidget(parent) {
+AboutPage::AboutPage(const QString& iniFilePath, SettingsInForce& settingsInForce, QWidget* parent)
+    : QWidget(parent), settings(settingsInForce) {
     ui.setupUi(this);
     ui.AboutMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ui.AboutMemo->clear();
@@ -27,7 +30,32 @@ AboutPage::AboutPage(const QString& iniFilePath, QWidget* parent) : QWidget(pare
                        [this] { CheckWithSensor(ChainCheckKind::Light); });
     sensors->addAction(QStringLiteral("&Microphone beside the mouse"), this,
                        [this] { CheckWithSensor(ChainCheckKind::Click); });
+    sensors->addSeparator();
+    auto* runSensor = new QActionGroup(sensors);
+    for (const auto& [kind, text] :
+         {std::pair{std::optional<ChainCheckKind>(), QStringLiteral("&No sensor during runs")},
+          std::pair{std::optional(ChainCheckKind::Light),
+                    QStringLiteral("Light sensor during &runs")},
+          std::pair{std::optional(ChainCheckKind::Click),
+                    QStringLiteral("Microphone during r&uns")}}) {
+        QAction* choice =
+            sensors->addAction(text, this, [this, kind = kind] { settings.SetRunSensor(kind); });
+        choice->setCheckable(true);
+        choice->setChecked(settings.RunSensor() == kind);
+        runSensor->addAction(choice);
+        runSensorChoices.emplace_back(kind, choice);
+    }
     ui.SensorCheckButton->setMenu(sensors);
+    connect(&settings, &SettingsInForce::Changed, this, &AboutPage::SettingChanged);
+}
+
+void AboutPage::SettingChanged(SettingId setting) {
+    if (setting != SettingId::RunSensor) {
+        return;
+    }
+    for (const auto& [kind, choice] : runSensorChoices) {
+        choice->setChecked(settings.RunSensor() == kind);
+    }
 }
 
 void AboutPage::CheckWithSensor(ChainCheckKind kind) {

@@ -21,6 +21,7 @@
 #include "app/TimingCheckProgress.h"
 #include "app/TimingReportContent.h"
 #include "app/Utf8Text.h"
+#include "platform/audio/SoundCardInput.h"
 #include "settings/RunsFolderCheck.h"
 
 namespace kelvora {
@@ -36,7 +37,7 @@ MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, 
     screen = new ExperimentScreen(*session, clock);
     dataPage = new DataPage(*session, prompts);
     optionsPage = new OptionsPage(session->Settings(), prompts);
-    aboutPage = new AboutPage(settingsFilePath);
+    aboutPage = new AboutPage(settingsFilePath, session->Settings());
     for (QWidget* page : {static_cast<QWidget*>(screen), static_cast<QWidget*>(dataPage),
                           static_cast<QWidget*>(optionsPage), static_cast<QWidget*>(aboutPage)}) {
         ui.PageControl1->addTab(page, page->windowTitle());
@@ -69,6 +70,7 @@ MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, 
 
     session->SetDisplayReader([this] { return ReadDisplayFacts(windowHandle()); });
     session->SetScreenReader([this] { return screen->Facts(); });
+    session->SetSoundCardInput(OpenSoundCardInput);
 
     session->Begin();
     ReadDecimalSeparator();

@@ -13,6 +13,7 @@
 #include "app/Utf8Text.h"
 #include "results/BidsRunFileLayout.h"
 #include "results/SavingFailureText.h"
+#include "sensor/RunSensor.h"
 #include "settings/IniFile.h"
 #include "settings/RunsFolderCheck.h"
 #include "settings/SettingsFile.h"
@@ -24,6 +25,8 @@ namespace kelvora {
 namespace {
 
 constexpr int TickIntervalMs = 20;
+// Often enough that a row waits little past its events' windows, seldom enough to cost nothing.
+constexpr int SensorPollMs = 50;
 
 std::chrono::nanoseconds UtcNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -34,11 +37,15 @@ std::chrono::nanoseconds UtcNow() {
 
 RunSession::RunSession(const Clock& timeSource, QString filePath, QObject* parent)
     : QObject(parent), clock(timeSource), settingsFilePath(std::move(filePath)),
-      engine(*this, clock, settings.Values()), tick(new QTimer(this)) {
+      engine(*this, clock, settings.Values()), tick(new QTimer(this)),
+      sensorPoll(new QTimer(this)) {
     tick->setObjectName(QStringLiteral("Timer1"));
     tick->setTimerType(Qt::PreciseTimer);
     tick->setInterval(TickIntervalMs);
     connect(tick, &QTimer::timeout, this, [this] { engine.Tick(); });
+    sensorPoll->setInterval(SensorPollMs);
+    connect(sensorPoll, &QTimer::timeout, this, &RunSession::PollSensor);
+    connect(&settings, &SettingsInForce::Changed, this, &RunSession::SettingChanged);
     runFileWriter = std::make_unique<RunFileWriter>(
         OpenSystemFiles(), [this](std::uint64_t run, const std::string& reason) {
             failedRun = run;
@@ -135,6 +142,7 @@ bool RunSession::CloseLosesResults() {
     if (!rowsNotCopied) {
         return false;
     }
+    WriteSensedRows(true);
     runFileWriter->WaitUntilWritten();
     return rowsOutsideFile || RunFileFailedSoFar();
 }
@@ -144,6 +152,7 @@ bool RunSession::RunFileFailedSoFar() const {
 }
 
 void RunSession::WaitUntilRunsWritten() {
+    WriteSensedRows(true);
     runFileWriter->WaitUntilWritten();
     bidsWriter->WaitUntilWritten();
 }
@@ -209,6 +218,12 @@ void RunSession::TrialDiscarded(const RecordedMeasurement& trial) {
 }
 
 void RunSession::TrialStarted(std::int32_t number) {
+    // The trials before have been recorded: their rows go before any line of this one.
+    WriteSensedRows(true);
+    // A trial abandoned for this one was under way until now.
+    if (sensor) {
+        sensor->Track().ForgetBefore(clock.Now());
+    }
     // The file starts with the first trial recorded: reading the display for its header must
     // not delay a trial's onset.
     if (!runFile) {
@@ -247,15 +262,84 @@ void RunSession::SaveTrial(const RecordedMeasurement& trial) {
         StartRunFile();
     }
     const bool preciseTiming = settings.Switches().PreciseTiming;
+    if (sensor) {
+        awaitedRows.push_back({trial, preciseTiming, clock.Now()});
+        WriteSensedRows(false);
+    } else {
+        AppendRow(trial, preciseTiming);
+    }
+}
+
+void RunSession::AppendRow(const RecordedMeasurement& trial, bool preciseTiming) {
     runFileWriter->Append(trial, preciseTiming);
     if (bidsFile) {
         bidsWriter->Append(trial, preciseTiming);
     }
 }
 
+void RunSession::SettingChanged(SettingId setting) {
+    if (setting != SettingId::RunSensor) {
+        return;
+    }
+    WriteSensedRows(true);
+    sensor.reset();
+    sensorPoll->stop();
+    const std::optional<ChainCheckKind> kind = settings.RunSensor();
+    if (kind && openSoundCardInput) {
+        sensor = std::make_unique<RunSensor>(*kind, openSoundCardInput(), clock.Now());
+        sensorPoll->start();
+    }
+    if (runFile) {
+        runFileWriter->SettingChanged(
+            {"sensor", sensor ? sensor->Facts().Input : std::string(NoSensorText)},
+            engine.MeasurementNumber());
+        sensorFailureTold = false;
+    }
+    TellSensorFailure();
+}
+
+void RunSession::PollSensor() {
+    sensor->Poll(clock.Now());
+    TellSensorFailure();
+    WriteSensedRows(false);
+    // Between trials nothing recorded so far is needed: the next trial's quiet follows its press.
+    if (awaitedRows.empty() && !engine.TrialUnderWay()) {
+        sensor->Track().ForgetBefore(clock.Now());
+    }
+}
+
+void RunSession::WriteSensedRows(bool now) {
+    while (!awaitedRows.empty()) {
+        AwaitedRow& row = awaitedRows.front();
+        if (!now && !(sensor && sensor->RowReady(row.Trial.Moments, row.RecordedAt, clock.Now()))) {
+            break;
+        }
+        if (sensor) {
+            row.Trial.Sensed = sensor->Track().Sense(row.Trial.Moments);
+        }
+        AppendRow(row.Trial, row.PreciseTiming);
+        awaitedRows.pop_front();
+    }
+    if (endAwaitingRows) {
+        CloseRunFile(*endAwaitingRows);
+    }
+}
+
+void RunSession::TellSensorFailure() {
+    if (!sensor || !sensor->Failure() || !runFile || sensorFailureTold) {
+        return;
+    }
+    // The rows recorded so far take what the sensor gave before it stopped.
+    WriteSensedRows(true);
+    runFileWriter->SettingChanged({std::string(SensorFailureKey), *sensor->Failure()},
+                                  engine.MeasurementNumber());
+    sensorFailureTold = true;
+}
+
 void RunSession::StartRunFile() {
     const RunFileHeader header = RunHeaderNow();
     fileSettings = header.Settings;
+    sensorFailureTold = !header.Sensor.Failure.empty();
     runFile = runFileWriter->StartRun(ToFilesystemPath(settings.RunsFolder()), header);
     if (settings.Switches().SaveBids) {
         bidsFile = bidsWriter->StartRun(ToFilesystemPath(settings.BidsFolder()), header);
@@ -291,6 +375,9 @@ RunFileHeader RunSession::RunHeaderNow() const {
     header.System = ReadSystemFacts();
     header.Anchor = {clock.Now(), UtcNow()};
     header.TimingParts = timingParts;
+    if (sensor) {
+        header.Sensor = sensor->Facts();
+    }
     if (readDisplay) {
         const TimingMeasurements display = readDisplay();
         header.Session = display.Session;
@@ -323,13 +410,21 @@ void RunSession::EndRunFile(RunEndReason reason) {
     emit RunFileEnded();
 }
 
-// A file already ended takes no second end line.
+// A file already ended takes no second end line. A run that completes while its last rows
+// wait for the sensor ends once they are written.
 void RunSession::CloseRunFile(RunEndReason reason) {
+    if (reason == RunEndReason::Complete && !awaitedRows.empty()) {
+        endAwaitingRows = reason;
+        return;
+    }
+    const RunEndReason ending = endAwaitingRows.value_or(reason);
+    endAwaitingRows.reset();
+    WriteSensedRows(true);
     if (runFile) {
-        runFileWriter->EndRun(reason, UtcNow());
+        runFileWriter->EndRun(ending, UtcNow());
     }
     if (bidsFile) {
-        bidsWriter->EndRun(reason, UtcNow());
+        bidsWriter->EndRun(ending, UtcNow());
     }
 }
 

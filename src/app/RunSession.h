@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "results/RunFileFormat.h"
 #include "results/RunFileWriter.h"
 #include "results/RunStatistics.h"
+#include "sensor/AudioRecording.h"
 #include "timing/PreciseTimingStatus.h"
 #include "timing/check/TimingMeasurements.h"
 #include "timing/check/TimingReport.h"
@@ -28,6 +30,7 @@ class QTimer;
 
 namespace kelvora {
 
+class RunSensor;
 class StimulusPresenter;
 
 // A run between the trial engine and the pages, free of widgets: it owns the settings in force
@@ -79,6 +82,11 @@ public:
     }
     // Reads the experiment screen as each run's file starts; none: nothing is known.
     void SetScreenReader(std::function<ScreenFacts()> reader) { readScreen = std::move(reader); }
+    // Opens the sound card's input for the sensor kept on through the runs; none: no sensor can
+    // be switched on.
+    void SetSoundCardInput(std::function<std::unique_ptr<AudioCapture>()> opener) {
+        openSoundCardInput = std::move(opener);
+    }
 
     // The table's rows of this run are on the clipboard.
     void RowsCopied();
@@ -126,6 +134,13 @@ private:
 
     bool RunFileFailedSoFar() const;
     void SaveTrial(const RecordedMeasurement& trial);
+    void AppendRow(const RecordedMeasurement& trial, bool preciseTiming);
+    void SettingChanged(SettingId setting);
+    void PollSensor();
+    // Writes the rows that wait for the sensor once the recording covers their events, or
+    // at once with what it holds when `now`.
+    void WriteSensedRows(bool now);
+    void TellSensorFailure();
     void StartRunFile();
     RunSettings RunSettingsNow() const;
     RunFileHeader RunHeaderNow() const;
@@ -161,6 +176,20 @@ private:
     // Set on the writer's thread, so that a close sees a failure whose report is still queued.
     std::atomic<std::uint64_t> failedRun{0};
     std::optional<TimingReport> lastTimingReport;
+    std::function<std::unique_ptr<AudioCapture>()> openSoundCardInput;
+    std::unique_ptr<RunSensor> sensor;
+    QTimer* sensorPoll;
+    struct AwaitedRow {
+        RecordedMeasurement Trial;
+        bool PreciseTiming = false;
+        std::chrono::nanoseconds RecordedAt{};
+    };
+    // Rows recorded while the sensor is on, in order, until the recording covers their events.
+    std::deque<AwaitedRow> awaitedRows;
+    // The run ended while rows waited: its end line follows them.
+    std::optional<RunEndReason> endAwaitingRows;
+    // The open run file says why the sensor stopped.
+    bool sensorFailureTold = false;
 };
 
 } // namespace kelvora

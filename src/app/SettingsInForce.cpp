@@ -67,6 +67,13 @@ void SettingsInForce::SetNote(const QString& text) {
     SetText(note, text, SettingId::Note);
 }
 
+void SettingsInForce::SetRunSensor(std::optional<ChainCheckKind> sensor) {
+    if (runSensor != sensor) {
+        runSensor = sensor;
+        emit Changed(SettingId::RunSensor);
+    }
+}
+
 SettingsFolders SettingsInForce::Folders() const {
     return {.Runs = Utf8(runsFolderText), .Bids = Utf8(bidsFolderText)};
 }

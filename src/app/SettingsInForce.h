@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QObject>
 #include <QString>
 
+#include "sensor/ChainCheckRule.h"
 #include "settings/SettingId.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsValues.h"
@@ -12,9 +14,10 @@
 namespace kelvora {
 
 // The settings in force, free of widgets: the numbers, the switches, the stimulus colour, the
-// folders, and the participant, session and note of the runs, which the settings file does not
-// keep. The pages show them and send their edits here, the engine and the run file read them,
-// and each change is announced once, naming the setting.
+// folders, and the participant, session and note of the runs and the sensor kept on through them,
+// which the settings file does not keep: a microphone that a start switched on by itself would
+// record the room unbeknown to the lab. The pages show them and send their edits here, the engine
+// and the run file read them, and each change is announced once, naming the setting.
 class SettingsInForce final : public QObject {
     Q_OBJECT
 
@@ -35,6 +38,8 @@ public:
     const QString& Participant() const { return participant; }
     const QString& SessionLabel() const { return sessionLabel; }
     const QString& Note() const { return note; }
+    // None: no sensor records during the runs.
+    std::optional<ChainCheckKind> RunSensor() const { return runSensor; }
 
     // A setting of IntegerSettingKeys or BooleanSettingKeys.
     void SetNumber(SettingId setting, std::int32_t value);
@@ -46,6 +51,7 @@ public:
     void SetParticipant(const QString& text);
     void SetSessionLabel(const QString& text);
     void SetNote(const QString& text);
+    void SetRunSensor(std::optional<ChainCheckKind> sensor);
 
     // The folders as the settings file keeps them.
     SettingsFolders Folders() const;
@@ -69,6 +75,7 @@ private:
     QString participant;
     QString sessionLabel;
     QString note;
+    std::optional<ChainCheckKind> runSensor;
 };
 
 } // namespace kelvora

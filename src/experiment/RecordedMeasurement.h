@@ -42,6 +42,15 @@ struct TrialMoments {
     std::optional<InputDevice> SecondPressDevice;
 };
 
+// What a sensor on the sound card's input found of the trial's events, on the engine's clock:
+// the light of its disc, the clicks of its release and its right press. Empty where the sensor
+// found nothing or was not listening; the run's sensor fills it, the engine never does.
+struct SensedMoments {
+    std::optional<std::chrono::nanoseconds> Light = std::nullopt;
+    std::optional<std::chrono::nanoseconds> ReleaseClick = std::nullopt;
+    std::optional<std::chrono::nanoseconds> SecondPressClick = std::nullopt;
+};
+
 // One recorded trial with what the table does not show: the delay drawn for it and the range it
 // was drawn from, the left releases before the stimulus that preceded it, and how it was timed.
 // The times in ms are those of a measured trial.
@@ -56,6 +65,7 @@ struct RecordedMeasurement {
     std::int32_t DelayRangeStartMs = 0;
     std::int32_t DelayRangeEndMs = 0;
     TrialMoments Moments;
+    SensedMoments Sensed;
 };
 
 } // namespace kelvora

@@ -50,6 +50,8 @@ public:
     // has a right press a stimulus time to record.
     bool StimulusTimeTaken() const { return stimulusTimeTaken_; }
     std::int32_t MeasurementNumber() const { return measurementNumber_; }
+    // Pressed and not yet given its right press.
+    bool TrialUnderWay() const;
     std::int32_t CurrentDelayMs() const { return currentDelayMs_; }
     double CurrentDelaySeconds() const { return currentDelaySeconds_; }
     double StimulusTimeMs() const { return stimulusTimeMs_; }
@@ -62,8 +64,6 @@ public:
 
 private:
     void StartTrial(std::optional<ResponseStamp> stamp);
-    // Pressed and not yet given its right press.
-    bool TrialUnderWay() const;
     RecordedMeasurement TrialRecord(TrialStatus status) const;
     void PollStimulusDelay();
     void ScheduleOnset();

@@ -68,6 +68,18 @@ const std::vector<ColumnDescription>& Columns() {
         {"held_ms", "Press to release", "ms", {}},
         {"release_device", "Where the left release came from", "", DeviceLevels},
         {"second_button_device", "Where the right press came from", "", DeviceLevels},
+        {"sensor_onset_ns", "Light sensor's onset of the disc on the monotonic clock", "ns", {}},
+        {"sensor_onset_lag_ms", "Recorded onset to the light sensor's onset", "ms", {}},
+        {"sensor_release_ns",
+         "Microphone's click of the left release on the monotonic clock",
+         "ns",
+         {}},
+        {"sensor_release_lag_ms", "Click of the left release to its recorded stamp", "ms", {}},
+        {"sensor_second_button_ns",
+         "Microphone's click of the right press on the monotonic clock",
+         "ns",
+         {}},
+        {"sensor_second_button_lag_ms", "Click of the right press to its recorded stamp", "ms", {}},
     };
     return columns;
 }

@@ -175,6 +175,19 @@ std::string Span(const std::optional<std::chrono::nanoseconds>& from,
     return from && to ? Milliseconds(*to - *from) : std::string(NotKnownField);
 }
 
+std::string SensorLines(const SensorFacts& sensor) {
+    const auto known = [&sensor](const std::string& text) {
+        return sensor.Input.empty() ? std::string(NotKnownField) : TextOrNotKnown(text);
+    };
+    std::string text;
+    text += Field("sensor", sensor.Input.empty() ? std::string(NoSensorText) : sensor.Input);
+    text += Field("sensor_device", known(sensor.Device));
+    text += Field("sensor_clock", known(sensor.Clock));
+    text += Field("sensor_uncertainty_ms", KnownOr(sensor.Uncertainty, Milliseconds));
+    text += Field(SensorFailureKey, known(sensor.Failure));
+    return text;
+}
+
 } // namespace
 
 const std::string_view RunFileColumnTitles =
@@ -182,7 +195,9 @@ const std::string_view RunFileColumnTitles =
     "frame_counter\tframe_stamp_us\tonset_lateness_ms\tframe_missed\tframe_copied\t"
     "release_stamp\tsecond_button_stamp\tstatus\tdelay_range_start_ms\tdelay_range_end_ms\t"
     "timing_mode\tpress_utc\tpress_ns\tonset_ns\trelease_ns\tsecond_button_ns\tforeperiod_ms\t"
-    "held_ms\trelease_device\tsecond_button_device";
+    "held_ms\trelease_device\tsecond_button_device\tsensor_onset_ns\tsensor_onset_lag_ms\t"
+    "sensor_release_ns\tsensor_release_lag_ms\tsensor_second_button_ns\t"
+    "sensor_second_button_lag_ms";
 
 std::string IsoTimeText(const CivilTime& time) {
     const int offset = std::abs(time.UtcOffsetMinutes);
@@ -218,6 +233,7 @@ std::string RunFileHeaderText(const RunFileHeader& header) {
                                         [](bool running) { return running ? "running" : "none"; }));
     text += ScreenLines(header.Screen);
     text += SystemLines(header.System);
+    text += SensorLines(header.Sensor);
     text += Field("clock_utc", UtcTimeText(header.Anchor.UtcSinceEpoch));
     text += Field("clock_monotonic_ns", Nanoseconds(header.Anchor.Monotonic));
     if (!header.TimingCheck.empty()) {
@@ -244,7 +260,8 @@ std::string RunFileLine(const RecordedMeasurement& trial, const ClockAnchor& anc
                                 ResponseStampSource source) {
         return moment ? std::string(StampSourceText(source)) : std::string(NotKnownField);
     };
-    const std::array<std::string, 26> fields{
+    const SensedMoments& sensed = trial.Sensed;
+    const std::array<std::string, 32> fields{
         number(trial.Number),
         ifMeasured(ThreeDecimals(trial.StimulusTimeMs)),
         ifMeasured(ThreeDecimals(trial.SecondButtonTimeMs)),
@@ -275,6 +292,12 @@ std::string RunFileLine(const RecordedMeasurement& trial, const ClockAnchor& anc
         Span(moments.Press, moments.Release),
         KnownOr(moments.ReleaseDevice, DeviceText),
         KnownOr(moments.SecondPressDevice, DeviceText),
+        KnownOr(sensed.Light, Nanoseconds),
+        Span(moments.Onset, sensed.Light),
+        KnownOr(sensed.ReleaseClick, Nanoseconds),
+        Span(sensed.ReleaseClick, moments.Release),
+        KnownOr(sensed.SecondPressClick, Nanoseconds),
+        Span(sensed.SecondPressClick, moments.SecondPress),
     };
     std::string line = fields.front();
     for (std::size_t i = 1; i < fields.size(); ++i) {

@@ -51,6 +51,22 @@ struct SystemFacts {
     CivilTime BuildTime;
 };
 
+// The sensor on the sound card's input kept on through the run, as it stood when the file
+// started; an empty input: none was on.
+struct SensorFacts {
+    // "light_sensor" or "microphone".
+    std::string Input;
+    // As the audio system names it.
+    std::string Device;
+    // How its frames are placed on the monotonic clock: "hardware_stamps", "stream_times",
+    // "arrival_only".
+    std::string Clock;
+    // How far a sensed onset may lie from its place; none before the stamps placed a frame.
+    std::optional<std::chrono::nanoseconds> Uncertainty;
+    // Why the input gave no sound; empty while it records.
+    std::string Failure;
+};
+
 // What a run file records about the run before its first row.
 struct RunFileHeader {
     std::string ProgramVersion;
@@ -73,7 +89,13 @@ struct RunFileHeader {
     ClockAnchor Anchor;
     // The timing check's one-line summary; empty when no check was run.
     std::string TimingCheck;
+    SensorFacts Sensor;
 };
+
+// The header's sensor while none is on.
+inline constexpr std::string_view NoSensorText = "none";
+// The line among the rows that says the sensor stopped, from the trial numbered fromTrial on.
+inline constexpr std::string_view SensorFailureKey = "sensor_failure";
 
 // How a run's file came to its end.
 enum class RunEndReason { Complete, NewMeasurement, WindowClosed, TerminationSignal };

@@ -54,8 +54,15 @@ public:
 
     // Starts recording; why not, when the input cannot be opened.
     virtual std::optional<std::string> Start() = 0;
-    // Stops and gives everything recorded since the start.
+    // Stops and gives everything recorded since the start or the last Take.
     virtual AudioRecording Stop() = 0;
+    // Gives what was recorded since the start or the last Take and records on: its samples follow
+    // those taken before, its stamps count frames from the start. A capture that gives its
+    // recording only when it stops gives nothing here, and a run's sensor takes it for silent.
+    virtual AudioRecording Take() { return {}; }
+    // Why the input stopped giving sound while it recorded (the device went away, the sound
+    // server ended); none while it goes on, or where the capture cannot tell.
+    virtual std::optional<std::string> Failure() const { return std::nullopt; }
 };
 
 } // namespace kelvora

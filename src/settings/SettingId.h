@@ -22,9 +22,11 @@ enum class SettingId {
     Participant,
     SessionLabel,
     Note,
+    // Which sensor on the sound card's input is kept on through the runs, if any.
+    RunSensor,
 };
 
 // The last of the list, so that every setting can be visited in order.
-inline constexpr SettingId LastSettingId = SettingId::Note;
+inline constexpr SettingId LastSettingId = SettingId::RunSensor;
 
 } // namespace kelvora

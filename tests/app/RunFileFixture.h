@@ -10,7 +10,7 @@
 #include "MainFormFixture.h"
 
 // The columns of a trial's line.
-inline constexpr qsizetype RunFileColumns = 26;
+inline constexpr qsizetype RunFileColumns = 32;
 
 // The lines of the one run file in the folder, empty lines left out; none when the folder does
 // not hold exactly one.

@@ -40,13 +40,16 @@ TEST(SettingsInForce, AnnouncesEachChangeOnceNamingTheSetting) {
     settings.SetSessionLabel(QStringLiteral("S2"));
     settings.SetNote(QStringLiteral("glasses"));
     settings.SetNote(QStringLiteral("glasses"));
+    settings.SetRunSensor(kelvora::ChainCheckKind::Light);
+    settings.SetRunSensor(kelvora::ChainCheckKind::Light);
+    settings.SetRunSensor(std::nullopt);
 
-    EXPECT_EQ(
-        Announced(changed),
-        (std::vector<SettingId>{SettingId::DelayForStimulusShowupEnd, SettingId::SaveRuns,
-                                SettingId::StimulusColor, SettingId::RunsFolder,
-                                SettingId::Participant, SettingId::SaveBids, SettingId::BidsFolder,
-                                SettingId::SessionLabel, SettingId::Note}));
+    EXPECT_EQ(Announced(changed),
+              (std::vector<SettingId>{
+                  SettingId::DelayForStimulusShowupEnd, SettingId::SaveRuns,
+                  SettingId::StimulusColor, SettingId::RunsFolder, SettingId::Participant,
+                  SettingId::SaveBids, SettingId::BidsFolder, SettingId::SessionLabel,
+                  SettingId::Note, SettingId::RunSensor, SettingId::RunSensor}));
     EXPECT_EQ(settings.Values().DelayForStimulusShowupEnd, 4000);
     EXPECT_FALSE(settings.Switches().SaveRuns);
     EXPECT_EQ(settings.StimulusColor(), 255);
@@ -55,6 +58,7 @@ TEST(SettingsInForce, AnnouncesEachChangeOnceNamingTheSetting) {
     EXPECT_EQ(settings.Folders(), (kelvora::SettingsFolders{.Runs = "runs", .Bids = "study"}));
     EXPECT_EQ(settings.SessionLabel(), "S2");
     EXPECT_EQ(settings.Note(), "glasses");
+    EXPECT_FALSE(settings.RunSensor());
 }
 
 TEST(SettingsInForce, ALoadAnnouncesEverySettingInOrder) {

@@ -19,7 +19,9 @@ constexpr const char* ColumnTitles =
     "frame_counter\tframe_stamp_us\tonset_lateness_ms\tframe_missed\tframe_copied\t"
     "release_stamp\tsecond_button_stamp\tstatus\tdelay_range_start_ms\tdelay_range_end_ms\t"
     "timing_mode\tpress_utc\tpress_ns\tonset_ns\trelease_ns\tsecond_button_ns\tforeperiod_ms\t"
-    "held_ms\trelease_device\tsecond_button_device\n";
+    "held_ms\trelease_device\tsecond_button_device\tsensor_onset_ns\tsensor_onset_lag_ms\t"
+    "sensor_release_ns\tsensor_release_lag_ms\tsensor_second_button_ns\t"
+    "sensor_second_button_lag_ms\n";
 
 // The sample header's comment lines up to the value of its last setting.
 constexpr const char* SampleSettingsLines = "# Kelvora 2.0.1\n"
@@ -38,7 +40,7 @@ constexpr const char* SampleSettingsLines = "# Kelvora 2.0.1\n"
                                             "# precise_timing\t";
 
 // The sample header's lines after the display's: nothing known of the screen and the system but
-// the build, then the clocks' common moment.
+// the build, no sensor, then the clocks' common moment.
 constexpr const char* SampleScreenAndSystem = "# screen_px\tNA\n"
                                               "# screen_mm\tNA\n"
                                               "# display_scale\tNA\n"
@@ -52,6 +54,11 @@ constexpr const char* SampleScreenAndSystem = "# screen_px\tNA\n"
                                               "# computer_name\tNA\n"
                                               "# qt_version\tNA\n"
                                               "# kelvora_build\tNA 2027-01-04T12:30:00+00:00\n"
+                                              "# sensor\tnone\n"
+                                              "# sensor_device\tNA\n"
+                                              "# sensor_clock\tNA\n"
+                                              "# sensor_uncertainty_ms\tNA\n"
+                                              "# sensor_failure\tNA\n"
                                               "# clock_utc\t2026-12-16T07:15:03.042Z\n"
                                               "# clock_monotonic_ns\t10000000000\n";
 
@@ -155,6 +162,33 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
         header.CompositorRunning = c.compositor;
         EXPECT_EQ(RunFileHeaderText(header), std::string(SampleSettingsLines) + c.expected +
                                                  SampleScreenAndSystem + ColumnTitles);
+    }
+}
+
+TEST(RunFileHeaderText, TheSensorKeptOnThroughTheRun) {
+    struct SensorCase {
+        const char* name;
+        SensorFacts sensor;
+        const char* expected;
+    };
+    const std::vector<SensorCase> cases{
+        {"Light",
+         {"light_sensor", "PipeWire default source", "stream_times",
+          std::chrono::nanoseconds(5'354'167), ""},
+         "# sensor\tlight_sensor\n# sensor_device\tPipeWire default source\n"
+         "# sensor_clock\tstream_times\n# sensor_uncertainty_ms\t5.354\n# sensor_failure\tNA\n"},
+        {"MicrophoneThatDidNotStart",
+         {"microphone", "", "arrival_only", std::nullopt, "PipeWire found no\tinput"},
+         "# sensor\tmicrophone\n# sensor_device\tNA\n# sensor_clock\tarrival_only\n"
+         "# sensor_uncertainty_ms\tNA\n# sensor_failure\tPipeWire found no input\n"},
+    };
+    for (const SensorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFileHeader header = SampleHeader();
+        header.Sensor = c.sensor;
+        const std::string text = RunFileHeaderText(header);
+        EXPECT_NE(text.find(std::string("00:00\n") + c.expected + "# clock_utc"), std::string::npos)
+            << text;
     }
 }
 

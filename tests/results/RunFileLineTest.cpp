@@ -1,10 +1,13 @@
 #include "results/RunFileFormat.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <locale>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,9 @@ struct LineCase {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
+// No sensor was on: its onset, its release and its right press, each a moment and a lag.
+#define NoSensorFields "\tNA\tNA\tNA\tNA\tNA\tNA"
+
 // One second after the sample header's common moment of both clocks.
 const TrialMoments SampleMoments{seconds(11),
                                  seconds(11) + milliseconds(1500),
@@ -41,7 +47,7 @@ const TrialMoments SampleMoments{seconds(11),
                                  InputDevice::VirtualButton};
 constexpr const char* SampleMomentsFields =
     "\tmeasured\t1000\t3000\tprecise\t2026-12-16T07:15:04.042Z\t11000000000\t12500000000\t"
-    "12750000000\t12870000000\t1500.000\t1750.000\tmouse\tvirtual_button\n";
+    "12750000000\t12870000000\t1500.000\t1750.000\tmouse\tvirtual_button" NoSensorFields "\n";
 
 RecordedMeasurement MeasuredRow(const FirstFormatRow& row) {
     RecordedMeasurement measured;
@@ -218,7 +224,7 @@ TEST(RunFileLine, EveryStatusWithTheMomentsItReached) {
           InputDevice::VirtualButton, std::nullopt},
          "4\tNA\tNA\t2200\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tinput_thread\tNA\tearly_release\t1000\t"
          "3000\tprecise\t2026-12-16T07:15:04.042Z\t11000000000\tNA\t11300000000\tNA\tNA\t300.000\t"
-         "virtual_button\tNA\n"},
+         "virtual_button\tNA" NoSensorFields "\n"},
         {"AbandonedAfterTheRelease",
          TrialStatus::Abandoned,
          true,
@@ -226,13 +232,13 @@ TEST(RunFileLine, EveryStatusWithTheMomentsItReached) {
           InputDevice::Mouse, std::nullopt},
          "4\tNA\tNA\t2200\tNA\tpresented_frame\t77\t12999000\t-0.500\t0\t1\tinput_thread\tNA\t"
          "abandoned\t1000\t3000\tprecise\t2026-12-16T07:15:04.042Z\t11000000000\t13000000000\t"
-         "13250000000\tNA\t2000.000\t2250.000\tmouse\tNA\n"},
+         "13250000000\tNA\t2000.000\t2250.000\tmouse\tNA" NoSensorFields "\n"},
         {"AbandonedWhileHeldInClassicTiming",
          TrialStatus::Abandoned,
          false,
          {seconds(9), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
          "4\tNA\tNA\t2200\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tabandoned\t1000\t3000\tclassic\t"
-         "2026-12-16T07:15:02.042Z\t9000000000\tNA\tNA\tNA\tNA\tNA\tNA\tNA\n"},
+         "2026-12-16T07:15:02.042Z\t9000000000\tNA\tNA\tNA\tNA\tNA\tNA\tNA" NoSensorFields "\n"},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,6 +262,68 @@ TEST(RunFileLine, EveryStatusWithTheMomentsItReached) {
         trial.DelayRangeEndMs = 3000;
         trial.Moments = c.moments;
         EXPECT_EQ(RunFileLine(trial, SampleHeader().Anchor, c.preciseTiming), c.expected);
+    }
+}
+
+// The field under a title of the file's column line.
+std::string FieldUnder(std::string_view title, const std::string& line) {
+    const auto split = [](std::string_view text) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t end = text.find_first_of("\t\n"); end != std::string_view::npos;
+             start = end + 1, end = text.find_first_of("\t\n", start)) {
+            fields.emplace_back(text.substr(start, end - start));
+        }
+        fields.emplace_back(text.substr(start));
+        return fields;
+    };
+    const std::vector<std::string> titles = split(RunFileColumnTitles);
+    const std::vector<std::string> fields = split(line.substr(0, line.size() - 1));
+    EXPECT_EQ(titles.size(), fields.size());
+    const auto at = std::ranges::find(titles, title);
+    return at == titles.end() || static_cast<std::size_t>(at - titles.begin()) >= fields.size()
+               ? std::string("missing")
+               : fields[static_cast<std::size_t>(at - titles.begin())];
+}
+
+struct SensedCase {
+    const char* name;
+    SensedMoments sensed;
+    // sensor_onset_ns, sensor_onset_lag_ms, sensor_release_ns, sensor_release_lag_ms,
+    // sensor_second_button_ns, sensor_second_button_lag_ms
+    std::array<const char*, 6> expected;
+};
+
+// The light comes after the recorded onset, a click before the stamp of its press or release:
+// each lag is positive when the chain runs as it should. Read back by the column titles.
+TEST(RunFileLine, TheSensorsMomentsAndLagsUnderTheirTitles) {
+    const std::vector<SensedCase> cases{
+        {"Light",
+         {.Light = seconds(11) + microseconds(1'521'250)},
+         {"12521250000", "21.250", "NA", "NA", "NA", "NA"}},
+        {"LightBeforeTheRecordedOnset",
+         {.Light = seconds(11) + microseconds(1'499'000)},
+         {"12499000000", "-1.000", "NA", "NA", "NA", "NA"}},
+        {"BothClicks",
+         {.ReleaseClick = seconds(11) + microseconds(1'742'000),
+          .SecondPressClick = seconds(11) + microseconds(1'861'500)},
+         {"NA", "NA", "12742000000", "8.000", "12861500000", "8.500"}},
+        {"OnlyTheReleaseHeard",
+         {.ReleaseClick = seconds(11) + microseconds(1'749'999)},
+         {"NA", "NA", "12749999000", "0.001", "NA", "NA"}},
+    };
+    constexpr std::array<std::string_view, 6> titles{
+        "sensor_onset_ns",       "sensor_onset_lag_ms",     "sensor_release_ns",
+        "sensor_release_lag_ms", "sensor_second_button_ns", "sensor_second_button_lag_ms"};
+    for (const SensedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedMeasurement trial = MeasuredRow(LineCases.front().row);
+        trial.Sensed = c.sensed;
+        const std::string line = RunFileLine(trial, SampleHeader().Anchor, true);
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            EXPECT_EQ(FieldUnder(titles[i], line), c.expected[i]) << titles[i];
+        }
+        EXPECT_EQ(FieldUnder("onset_ns", line), "12500000000");
     }
 }
 

@@ -32,9 +32,16 @@ void OnParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
     }
 }
 
+void OnStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state, const char* error) {
+    static_cast<PipeWireCapture*>(data)->StateChanged(
+        state == PW_STREAM_STATE_STREAMING,
+        state == PW_STREAM_STATE_ERROR ? (error != nullptr ? error : "") : nullptr);
+}
+
 pw_stream_events StreamEvents() {
     pw_stream_events events{};
     events.version = PW_VERSION_STREAM_EVENTS;
+    events.state_changed = OnStateChanged;
     events.param_changed = OnParamChanged;
     events.process = OnProcess;
     return events;
@@ -92,11 +99,39 @@ std::optional<std::string> PipeWireCapture::Start() {
 AudioRecording PipeWireCapture::Stop() {
     Close();
     const std::scoped_lock lock(mutex);
-    AudioRecording taken = std::move(recording);
-    recording = {taken.Path, {}, {}, 0};
+    AudioRecording taken = TakeLocked();
     frames = 0;
     firstTicks.reset();
+    streamed = false;
+    failure.reset();
     return taken;
+}
+
+AudioRecording PipeWireCapture::Take() {
+    const std::scoped_lock lock(mutex);
+    return TakeLocked();
+}
+
+AudioRecording PipeWireCapture::TakeLocked() {
+    AudioRecording taken = std::move(recording);
+    recording = {taken.Path, {}, {}, 0};
+    return taken;
+}
+
+std::optional<std::string> PipeWireCapture::Failure() const {
+    const std::scoped_lock lock(mutex);
+    return failure;
+}
+
+void PipeWireCapture::StateChanged(bool streaming, const char* error) {
+    const std::scoped_lock lock(mutex);
+    if (error != nullptr) {
+        failure = "PipeWire ended the recording: " + std::string(error);
+    } else if (streamed && !streaming && !failure) {
+        // A stream that has streamed pauses when its source goes away.
+        failure = "the sound card's input went away";
+    }
+    streamed = streamed || streaming;
 }
 
 void PipeWireCapture::Close() {
@@ -142,11 +177,10 @@ void PipeWireCapture::Process() {
                 firstTicks = time.ticks;
             }
             const auto position = static_cast<std::int64_t>(time.ticks - *firstTicks);
-            if (position > frames && !recording.Samples.empty()) {
+            if (position > frames && frames > 0) {
                 recording.LostFrames += position - frames;
                 recording.Samples.insert(recording.Samples.end(),
-                                         static_cast<std::size_t>(position - frames),
-                                         recording.Samples.back());
+                                         static_cast<std::size_t>(position - frames), lastSample);
                 frames = position;
             }
             skipped =
@@ -162,6 +196,9 @@ void PipeWireCapture::Process() {
             recording.Samples.push_back(samples[static_cast<std::size_t>(i) * channels]);
         }
         frames += count - skipped;
+        if (!recording.Samples.empty()) {
+            lastSample = recording.Samples.back();
+        }
     }
     pw_stream_queue_buffer(stream, buffer);
 }

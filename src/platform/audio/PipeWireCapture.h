@@ -27,18 +27,26 @@ public:
 
     std::optional<std::string> Start() override;
     AudioRecording Stop() override;
+    AudioRecording Take() override;
+    std::optional<std::string> Failure() const override;
 
     // The sound server's thread hands each buffer here.
     void Process();
     void FormatChanged(std::uint32_t rate, std::uint32_t channels);
+    void StateChanged(bool streaming, const char* error);
 
 private:
     void Close();
+    AudioRecording TakeLocked();
 
     pw_thread_loop* loop = nullptr;
     pw_stream* stream = nullptr;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     AudioRecording recording;
+    // The last sample recorded, which fills a missed cycle after a Take has emptied the samples.
+    float lastSample = 0;
+    bool streamed = false;
+    std::optional<std::string> failure;
     std::uint32_t channels = 1;
     std::int64_t frames = 0;
     // The graph's position at the first buffer: frame 0.

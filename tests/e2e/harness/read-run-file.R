@@ -1,8 +1,9 @@
 # Reads a run file as a lab would, with the column types that docs/run-file.md gives, and prints
-# the measured rows as the Data page's table has them: trial, stimulus time, second-button time.
-# Usage: Rscript read-run-file.R RUN_FILE RUN_FILE_DOC
+# the measured rows as the Data page's table has them: trial, stimulus time, second-button time;
+# or, with "sensor", every row's trial and the sensor's three lags (NA where none was found).
+# Usage: Rscript read-run-file.R RUN_FILE RUN_FILE_DOC [sensor]
 args <- commandArgs(trailingOnly = TRUE)
-stopifnot(length(args) == 2)
+stopifnot(length(args) %in% c(2, 3))
 
 # The document's column table: | `name` | type | unit | values |
 doc <- readLines(args[2], encoding = "UTF-8")
@@ -32,6 +33,22 @@ stopifnot(all(run$status %in% c("measured", "early_release", "abandoned")))
 stopifnot(all(run$timing_mode %in% c("precise", "classic")))
 stopifnot(all(is.na(run$release_device) | run$release_device %in% c("mouse", "virtual_button")))
 stopifnot(!anyNA(run$press_ns), !anyNA(run$press_utc))
+
+# Each lag is the difference of the moments it stands between, where the sensor found its onset.
+lag_of <- function(later, earlier, lag) {
+    known <- !is.na(lag)
+    stopifnot(identical(known, !is.na(later) & !is.na(earlier)))
+    stopifnot(all(abs((later[known] - earlier[known]) / 1e6 - lag[known]) < 0.0015))
+}
+lag_of(run$sensor_onset_ns, run$onset_ns, run$sensor_onset_lag_ms)
+lag_of(run$release_ns, run$sensor_release_ns, run$sensor_release_lag_ms)
+lag_of(run$second_button_ns, run$sensor_second_button_ns, run$sensor_second_button_lag_ms)
+if (length(args) == 3) {
+    stopifnot(args[3] == "sensor")
+    cat(sprintf("%d\t%.3f\t%.3f\t%.3f\n", run$trial, run$sensor_onset_lag_ms,
+                run$sensor_release_lag_ms, run$sensor_second_button_lag_ms), sep = "")
+    quit(status = 0)
+}
 
 measured <- subset(run, status == "measured")
 stopifnot(!anyNA(measured$stimulus_ms), !anyNA(measured$second_button_ms))

@@ -3,10 +3,13 @@
 // pulse a fixed delay after it sees the pixel lit, for as long as it stays lit. As a microphone
 // beside a mouse it clicks the left and right buttons through the X Test extension, each press
 // and release a fixed delay after the click it plays. Each onset it plays goes to the log, on the
-// monotonic clock, as the crossing a detector with the check's threshold finds.
+// monotonic clock, as the crossing a detector with the check's threshold finds. As a participant
+// with a microphone beside the mouse it does trials of a run the same way: holds the left button
+// past the longest delay, lets go, then presses the right one.
 //
 //   sensor_simulator light X Y DELAY_US LOG_FILE
 //   sensor_simulator clicks COUNT DELAY_US LOG_FILE
+//   sensor_simulator trials COUNT DELAY_US LOG_FILE
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -183,15 +186,37 @@ void ClickButtons(Simulator& simulator, int clicks, nanoseconds delay, std::ofst
     XCloseDisplay(display);
 }
 
+// Held longer than the run's longest delay, the release long after the disc.
+void DoTrials(Simulator& simulator, int trials, nanoseconds delay, std::ofstream& log) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        std::exit(1);
+    }
+    for (int i = 0; i < trials; ++i) {
+        Click(simulator, display, 1, true, delay, log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        Click(simulator, display, 1, false, delay, log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 29 * i));
+        Click(simulator, display, 3, true, delay, log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(90));
+        Click(simulator, display, 3, false, delay, log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    XCloseDisplay(display);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (!((mode == "light" && argc == 6) || (mode == "clicks" && argc == 5))) {
+    if (!((mode == "light" && argc == 6) ||
+          ((mode == "clicks" || mode == "trials") && argc == 5))) {
         std::fprintf(stderr,
                      "usage: %s light X Y DELAY_US LOG_FILE\n"
-                     "       %s clicks COUNT DELAY_US LOG_FILE\n",
-                     argv[0], argv[0]);
+                     "       %s clicks COUNT DELAY_US LOG_FILE\n"
+                     "       %s trials COUNT DELAY_US LOG_FILE\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const nanoseconds delay = std::chrono::microseconds(std::atoll(argv[argc - 2]));
@@ -228,7 +253,7 @@ int main(int argc, char** argv) {
         WatchPixel(simulator, std::atoi(argv[2]), std::atoi(argv[3]), delay, log);
     } else {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        ClickButtons(simulator, std::atoi(argv[2]), delay, log);
+        (mode == "clicks" ? ClickButtons : DoTrials)(simulator, std::atoi(argv[2]), delay, log);
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     pw_thread_loop_stop(simulator.loop);

@@ -3,9 +3,12 @@
 # with a loopback sink and source, Xvfb with openbox, the built program, and the sensor simulator
 # playing into the sink what it sees on the screen (light) or the clicks of the presses it makes
 # (microphone). Each check must find every event and recover the simulator's delay within the
-# uncertainty its report states, plus what the simulator itself takes to see the disc.
+# uncertainty its report states, plus what the simulator itself takes to see the disc. Then a run
+# with the microphone, then the light sensor kept on: each row must carry the clicks' or the
+# light's lags within the uncertainty its file states, until the loopback goes away mid-run, after
+# which the run goes on and the rows say the sensor found nothing, and why.
 #
-#   sensor-checks.sh KELVORA SIMULATOR ARTIFACTS [light|clicks]...
+#   sensor-checks.sh KELVORA SIMULATOR ARTIFACTS [light|clicks|run]...
 set -euo pipefail
 
 kelvora=$1
@@ -13,7 +16,8 @@ simulator=$2
 artifacts=$3
 shift 3
 checks=("$@")
-[ $# -eq 0 ] && checks=(light clicks)
+[ $# -eq 0 ] && checks=(light clicks run)
+here=$(dirname "$(readlink -f "$0")")
 
 light_delay_us=20000
 click_delay_us=8000
@@ -49,6 +53,11 @@ wait_for() { # seconds, command...
 
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Short delays for the run, which stays on the experiment screen when it completes.
+run_trials=6
+mkdir -p "$XDG_CONFIG_HOME/Orvantis/Kelvora"
+printf '[Kelvora]\r\nnumber_of_measurements=%d\r\ndelay_for_stimulus_showup_start=1000\r\ndelay_for_stimulus_showup_end=1400\r\nauto_view_data_table=0\r\nruns_folder=%s\r\n' \
+    "$run_trials" "$work/runs" >"$XDG_CONFIG_HOME/Orvantis/Kelvora/Kelvora.ini"
 unset PIPEWIRE_REMOTE WAYLAND_DISPLAY
 
 # The sound server with a loopback: what is played into its sink comes out of its source, the
@@ -65,7 +74,8 @@ pw-loopback -m '[ MONO ]' \
     --capture-props='media.class=Audio/Sink node.name=kelvora-test-sink' \
     --playback-props='media.class=Audio/Source node.name=kelvora-test-source' \
     >"$work/loopback.log" 2>&1 &
-pids+=($!)
+loopback_pid=$!
+pids+=($loopback_pid)
 source_is_default() { pw-metadata 0 default.audio.source 2>/dev/null | grep -q kelvora-test-source; }
 wait_for 10 source_is_default || fail "the loopback's source is not the default input"
 
@@ -135,6 +145,102 @@ check_report() { # found-quantity lag-quantity expected-ms
     echo "$2: median $median ms, the simulator's $3 ms, stated uncertainty $uncertainty ms"
 }
 
+# One trial as a participant does it: hold the left button, let go once the disc is shown, then
+# press the right one.
+run_trial() {
+    xdotool mousemove "$disc_x" $((disc_y + 150)) mousedown 1
+    sleep 2
+    xdotool mouseup 1
+    sleep 0.3
+    xdotool click 3
+    sleep 0.7
+}
+
+# Chooses the sensor kept on through the runs by its letter in the sensor check's menu, then
+# goes back to the experiment screen.
+choose_run_sensor() {
+    xdotool windowactivate --sync "$window"
+    xdotool mousemove 247 32 click 1
+    sleep 0.5
+    xdotool key alt+s
+    sleep 0.5
+    xdotool key "$1"
+    sleep 0.5
+    xdotool mousemove 40 32 click 1
+    sleep 1
+}
+
+# One run: two trials with the microphone, two with the light sensor, then two after the
+# loopback has gone away. The R reader gives each row's trial and the sensor's three lags.
+run_with_sensor() {
+    choose_run_sensor u
+    xdotool mousemove "$disc_x" $((disc_y + 150))
+    "$simulator" trials 2 "$click_delay_us" "$work/run-clicks.log" >"$work/simulator-run-clicks.log" 2>&1 ||
+        fail "the simulator's trials failed"
+    choose_run_sensor r
+    # Beside the fixation point, which stays lit at the disc's centre.
+    "$simulator" light $((disc_x + 40)) "$disc_y" "$light_delay_us" "$work/run-light.log" \
+        >"$work/simulator-run-light.log" 2>&1 &
+    local simulator_pid=$!
+    pids+=($simulator_pid)
+    sleep 1
+    run_trial
+    run_trial
+    # The sensor's input goes away: the run must go on without it.
+    kill "$loopback_pid"
+    sleep 3
+    run_trial
+    run_trial
+    sleep 1
+    kill "$simulator_pid" 2>/dev/null || true
+    local file
+    file=$(find "$work/runs" -name '*.tsv' | head -1)
+    [ -n "$file" ] || fail "no run file in $work/runs"
+    cp "$file" "$artifacts/run-with-sensor.tsv"
+    local tab=$'\t'
+    grep -q "^# sensor${tab}microphone$" "$file" || fail "the header names no microphone"
+    grep -q "^# setting${tab}sensor${tab}light_sensor${tab}from_trial${tab}3$" "$file" ||
+        fail "no line says the light sensor took over from trial 3"
+    grep -q "^# setting${tab}sensor_failure${tab}.*${tab}from_trial${tab}5$" "$file" ||
+        fail "no line says why the sensor stopped before trial 5"
+    tail -1 "$file" | grep -q "^# end${tab}complete${tab}.*${tab}measured${tab}${run_trials}${tab}" ||
+        fail "the run's last line is no complete end after its rows"
+    local uncertainty
+    uncertainty=$(sed -n "s/^# sensor_uncertainty_ms${tab}\([0-9.]*\)$/\1/p" "$file")
+    [ -n "$uncertainty" ] || fail "the header states no uncertainty"
+    Rscript "$here/../harness/read-run-file.R" "$file" "$here/../../../docs/run-file.md" sensor \
+        >"$work/run-lags.txt" || fail "the R reader refused the run file"
+    cp "$work/run-lags.txt" "$artifacts/run-with-sensor-lags.txt"
+    [ "$(wc -l <"$work/run-lags.txt")" -eq "$run_trials" ] || fail "rows lost"
+    local tolerance light_ms click_ms
+    tolerance=$(awk -v u="$uncertainty" -v s="$sight_ms" 'BEGIN {print u + s}')
+    light_ms=$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')
+    click_ms=$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')
+    expect_lag() { # trial what lag expected
+        [ "$3" != NA ] || fail "trial $1: no $2 sensed"
+        within "$3" "$4" "$tolerance" ||
+            fail "trial $1: $2 lag $3 ms, the simulator's $4 ms, beyond $tolerance ms"
+        echo "run trial $1: $2 lag $3 ms, the simulator's $4 ms, stated uncertainty $uncertainty ms"
+    }
+    local number lag release second
+    while read -r number lag release second; do
+        case $number in
+        1 | 2)
+            [ "$lag" = NA ] || fail "trial $number: light from a microphone"
+            expect_lag "$number" release "$release" "$click_ms"
+            expect_lag "$number" "right press" "$second" "$click_ms"
+            ;;
+        3 | 4)
+            expect_lag "$number" light "$lag" "$light_ms"
+            [ "$release" = NA ] && [ "$second" = NA ] || fail "trial $number: clicks from a light sensor"
+            ;;
+        *)
+            [ "$lag$release$second" = NANANA ] || fail "trial $number: sensed after the input went away"
+            ;;
+        esac
+    done <"$work/run-lags.txt"
+}
+
 for check in "${checks[@]}"; do
     case $check in
     light)
@@ -146,6 +252,9 @@ for check in "${checks[@]}"; do
         run_check clicks m clicks 20 "$click_delay_us" "$work/click-onsets.log"
         check_report "Clicks found" "Lag from the click to the stamp" \
             "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')"
+        ;;
+    run)
+        run_with_sensor
         ;;
     esac
 done
