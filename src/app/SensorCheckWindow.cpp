@@ -1,5 +1,6 @@
 #include "app/SensorCheckWindow.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +22,18 @@ namespace {
 
 // The most light a screen gives: the check measures the screen, not a colour's brightness.
 constexpr std::int32_t DiscColor = 0xFFFFFF;
+
+// Where the sensed onsets go when a benchmark or a test asks for them.
+void WriteSensedOnsets(const ChainAnalysis& analysis) {
+    const QString path = qEnvironmentVariable("KELVORA_TEST_SENSED_ONSETS");
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(QByteArray::fromStdString(SensedOnsetsText(analysis)));
+    }
+}
 
 } // namespace
 
@@ -156,6 +169,7 @@ void SensorCheckWindow::Finish() {
         std::chrono::duration<double>(PlanOf(kind).Quiet - PlanOf(kind).Tail).count() *
         taken.Path.SampleRate);
     const ChainAnalysis analysis = AnalyseChain(kind, taken, quietFrames, recorded);
+    WriteSensedOnsets(analysis);
     close();
     OpenSensorReport(analysis, owner);
 }

@@ -147,5 +147,19 @@ TEST(ChainReportText, OpensWithItsTitleAndTheTimingChecksOrigin) {
               "Kelvora light check");
 }
 
+// The benchmark reads back exactly the moments the analysis matched, a line each.
+TEST(SensedOnsetsText, GivesEachSensedOnsetInNanosecondsALine) {
+    const test::SimulatedCheck check = test::SimulateLightCheck({.Flashes = 5});
+    const ChainAnalysis analysis =
+        AnalyseChain(ChainCheckKind::Light, check.Recording, check.QuietFrames, check.Recorded);
+    ASSERT_EQ(analysis.Sensed.size(), 5U);
+    const std::vector<std::string> lines = TextLines(SensedOnsetsText(analysis));
+    ASSERT_EQ(lines.size(), analysis.Sensed.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(std::stoll(lines[i]), analysis.Sensed[i].count()) << lines[i];
+        EXPECT_EQ(analysis.Sensed[i], check.Recorded[i] + *analysis.Matches.Lags[i]);
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -28,7 +28,7 @@ public:
     std::optional<std::string> Start() override;
     AudioRecording Stop() override;
 
-    // The sound server's thread hands each buffer here.
+    // The graph's thread hands each buffer here, in its cycle.
     void Process();
     void FormatChanged(std::uint32_t rate, std::uint32_t channels);
 

@@ -2,16 +2,19 @@
 # The light check and the microphone check end to end: PipeWire and WirePlumber in user space
 # with a loopback sink and source, Xvfb with openbox, the built program, and the sensor simulator
 # playing into the sink what it sees on the screen (light) or the clicks of the presses it makes
-# (microphone). Each check must find every event and recover the simulator's delay within the
-# uncertainty its report states, plus what the simulator itself takes to see the disc.
+# (microphone). Each check must find every event, place each onset within the uncertainty its
+# report states of the moment the simulator played it, and recover the simulator's delay within
+# that plus what the simulator itself takes to see the disc. Each check's true and recovered
+# onsets are kept in ARTIFACTS as KIND-N-true.log and KIND-N-sensed.log, N counting its runs.
 #
-#   sensor-checks.sh KELVORA SIMULATOR ARTIFACTS [light|clicks]...
+#   sensor-checks.sh KELVORA SIMULATOR ACCURACY ARTIFACTS [light|clicks]...
 set -euo pipefail
 
 kelvora=$1
 simulator=$2
-artifacts=$3
-shift 3
+accuracy=$3
+artifacts=$4
+shift 4
 checks=("$@")
 [ $# -eq 0 ] && checks=(light clicks)
 
@@ -78,7 +81,7 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-"$kelvora" >"$work/kelvora.log" 2>&1 &
+KELVORA_TEST_SENSED_ONSETS=$work/sensed.log "$kelvora" >"$work/kelvora.log" 2>&1 &
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name '^Kelvora$' | head -1)
 sleep 2
@@ -93,9 +96,12 @@ field() { grep "^$1: " "$work/report.txt" | head -1; }
 number_after() { sed -n "s/.*$1 \([-0-9.]*\) ms.*/\1/p"; }
 within() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {d = a - b; if (d < 0) d = -d; exit !(d <= t)}'; }
 
+runs=0
 run_check() { # kind menu-letter simulator-arguments...
     local kind=$1 letter=$2 title
     shift 2
+    runs=$((runs + 1))
+    rm -f "$work/sensed.log"
     title=$([ "$kind" = light ] && echo "Light check" || echo "Microphone check")
     xdotool windowactivate --sync "$window"
     xdotool mousemove 247 32 click 1
@@ -118,9 +124,11 @@ run_check() { # kind menu-letter simulator-arguments...
     cp "$work/report.txt" "$artifacts/$kind-check-report.txt"
     xdotool key Escape
     sleep 0.5
+    cp "$work/$kind-onsets.log" "$artifacts/$kind-$runs-true.log"
+    cp "$work/sensed.log" "$artifacts/$kind-$runs-sensed.log" || fail "no sensed onsets written"
 }
 
-check_report() { # found-quantity lag-quantity expected-ms
+check_report() { # found-quantity lag-quantity expected-ms kind
     local found lag median uncertainty
     found=$(field "$1")
     echo "$found" | grep -q ': 40 of 40, 0 missed' || fail "not every event found: $found"
@@ -133,6 +141,9 @@ check_report() { # found-quantity lag-quantity expected-ms
     within "$median" "$3" "$tolerance" ||
         fail "$2: median $median ms, the simulator's $3 ms, beyond ${tolerance} ms"
     echo "$2: median $median ms, the simulator's $3 ms, stated uncertainty $uncertainty ms"
+    "$accuracy" "$1" "$artifacts/$4-$runs-true.log" "$artifacts/$4-$runs-sensed.log" \
+        "$(awk -v u="$uncertainty" 'BEGIN {printf "%d", u * 1e6}')" ||
+        fail "$1: an onset placed beyond the stated uncertainty"
 }
 
 for check in "${checks[@]}"; do
@@ -140,12 +151,12 @@ for check in "${checks[@]}"; do
     light)
         run_check light l light "$disc_x" "$disc_y" "$light_delay_us" "$work/light-onsets.log"
         check_report "Light onsets found" "Lag from the recorded onset to light" \
-            "$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')"
+            "$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')" light
         ;;
     clicks)
-        run_check clicks m clicks 20 "$click_delay_us" "$work/click-onsets.log"
+        run_check clicks m clicks 20 "$click_delay_us" "$work/clicks-onsets.log"
         check_report "Clicks found" "Lag from the click to the stamp" \
-            "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')"
+            "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')" clicks
         ;;
     esac
 done

@@ -1,0 +1,58 @@
+#include "sensor/StreamTime.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+using std::chrono::nanoseconds;
+
+// A day's uptime, as a real cycle's moment is.
+constexpr nanoseconds CycleMoment = std::chrono::hours(26);
+
+struct StreamTimeCase {
+    std::string name;
+    StreamTimeReport report;
+    // How long before the cycle a capture's first frame reached the device.
+    std::optional<nanoseconds> delay;
+};
+
+TEST(StreamTime, PlacesTheFirstFrameBeforeACaptureCycleAndAfterAPlaybackCycle) {
+    const std::vector<StreamTimeCase> cases{
+        {"a virtual device: the cycle's own moment",
+         {CycleMoment, 1, 48000, 0, 0, 48000},
+         nanoseconds(0)},
+        {"a card's period and headroom",
+         {CycleMoment, 1, 48000, 288, 0, 48000},
+         nanoseconds(6000000)},
+        // The converter counts in the stream's frames, the graph in its own.
+        {"a graph at 44.1 kHz resampled to 48 kHz",
+         {CycleMoment, 1, 44100, 441, 48, 48000},
+         nanoseconds(11000000)},
+        // A user's offset may make the delay negative.
+        {"a delay offset beyond the device's",
+         {CycleMoment, 1, 48000, -48, 0, 48000},
+         nanoseconds(-1000000)},
+        {"a delay in nanoseconds", {CycleMoment, 1, 1000000000, 2500, 0, 48000}, nanoseconds(2500)},
+        {"no graph rate yet", {CycleMoment, 0, 0, 288, 0, 48000}, std::nullopt},
+    };
+    for (const StreamTimeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StreamDelay(c.report), c.delay);
+        if (c.delay) {
+            EXPECT_EQ(CapturedAt(c.report), CycleMoment - *c.delay);
+            EXPECT_EQ(PlayedAt(c.report), CycleMoment + *c.delay);
+        } else {
+            EXPECT_EQ(CapturedAt(c.report), std::nullopt);
+            EXPECT_EQ(PlayedAt(c.report), std::nullopt);
+        }
+    }
+}
+
+} // namespace
+} // namespace kelvora
