@@ -114,8 +114,10 @@ run_check() { # kind menu-letter simulator-arguments...
     "$simulator" "$@" >"$work/simulator-$kind.log" 2>&1 &
     local simulator_pid=$!
     pids+=($simulator_pid)
-    local report
-    report=$(xdotool search --sync --name "^$title" | head -1) || fail "no $title report"
+    # A search that meets the check's window as it closes fails on it: ask again.
+    local report=
+    report_shown() { report=$(xdotool search --name "^$title" 2>/dev/null | head -1) && [ -n "$report" ]; }
+    wait_for 240 report_shown || fail "no $title report"
     kill "$simulator_pid" 2>/dev/null || true
     /usr/bin/import -window root "$artifacts/$kind-check-report.png"
     xdotool windowactivate --sync "$report" key alt+c
@@ -141,7 +143,7 @@ check_report() { # found-quantity lag-quantity expected-ms kind
     within "$median" "$3" "$tolerance" ||
         fail "$2: median $median ms, the simulator's $3 ms, beyond ${tolerance} ms"
     echo "$2: median $median ms, the simulator's $3 ms, stated uncertainty $uncertainty ms"
-    "$accuracy" "$1" "$artifacts/$4-$runs-true.log" "$artifacts/$4-$runs-sensed.log" \
+    "$accuracy" "$4" "$artifacts/$4-$runs-true.log" "$artifacts/$4-$runs-sensed.log" \
         "$(awk -v u="$uncertainty" 'BEGIN {printf "%d", u * 1e6}')" ||
         fail "$1: an onset placed beyond the stated uncertainty"
 }
