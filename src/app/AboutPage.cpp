@@ -6,6 +6,7 @@
 #include "app/SensorCheckWindow.h"
 #include "app/widgets/TextFittedPage.h"
 #include "graphics/StimulusImages.h"
+#include "platform/audio/SoundCardInput.h"
 
 namespace kelvora {
 
@@ -33,7 +34,7 @@ AboutPage::AboutPage(const QString& iniFilePath, QWidget* parent) : QWidget(pare
 void AboutPage::CheckWithSensor(ChainCheckKind kind) {
     const QRect area(mapToGlobal(QPoint(0, 0)), size());
     const QRect disc(circle.Left, circle.Top, CircleDiameter, CircleDiameter);
-    (new SensorCheckWindow(kind, area, disc, window()))->Begin();
+    (new SensorCheckWindow(kind, area, disc, OpenSoundCardInput(), window()))->Begin();
 }
 
 void AboutPage::ApplyLayout(const ExperimentLayout& layout) {

@@ -1,5 +1,7 @@
 #include "app/SensorCheckWindow.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include "app/widgets/ImageControl.h"
 #include "graphics/StimulusImages.h"
 #include "platform/PreciseTiming.h"
-#include "platform/audio/SoundCardInput.h"
 #include "sensor/ChainAnalysis.h"
 #include "sensor/ChainCheckPlan.h"
 #include "sensor/ChainReportText.h"
@@ -38,9 +39,9 @@ void WriteSensedOnsets(const ChainAnalysis& analysis) {
 } // namespace
 
 SensorCheckWindow::SensorCheckWindow(ChainCheckKind kind, QRect area, QRect discPlace,
-                                     QWidget* owner)
+                                     std::unique_ptr<AudioCapture> capture, QWidget* owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), kind(kind),
-      owner(owner), capture(OpenSoundCardInput()), panel(new QWidget(this)),
+      owner(owner), capture(std::move(capture)), panel(new QWidget(this)),
       disc(new ImageControl(panel)), caption(new QLabel(panel)),
       random(static_cast<std::mt19937::result_type>(clock.TickCountMs())) {
     setObjectName(kind == ChainCheckKind::Light ? QStringLiteral("LightCheckWindow")
