@@ -33,4 +33,12 @@ std::optional<std::chrono::nanoseconds> PlayedAt(const StreamTimeReport& report)
     return report.Now + *delay;
 }
 
+std::optional<double> StreamFramesOf(std::int64_t ticks, const StreamTimeReport& report) {
+    if (report.RateDenom == 0 || report.StreamRate <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(ticks) * static_cast<double>(report.RateNum) * report.StreamRate /
+           static_cast<double>(report.RateDenom);
+}
+
 } // namespace kelvora

@@ -32,4 +32,8 @@ std::optional<std::chrono::nanoseconds> CapturedAt(const StreamTimeReport& repor
 // delay after it.
 std::optional<std::chrono::nanoseconds> PlayedAt(const StreamTimeReport& report);
 
+// The graph's ticks since the stream's first buffer, in the stream's frames: a graph may run at
+// another rate than the stream, whose converter resamples; none without a graph rate.
+std::optional<double> StreamFramesOf(std::int64_t ticks, const StreamTimeReport& report);
+
 } // namespace kelvora

@@ -1,6 +1,7 @@
 #include "sensor/StreamTime.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,35 @@ TEST(StreamTime, PlacesTheFirstFrameBeforeACaptureCycleAndAfterAPlaybackCycle) {
         } else {
             EXPECT_EQ(CapturedAt(c.report), std::nullopt);
             EXPECT_EQ(PlayedAt(c.report), std::nullopt);
+        }
+    }
+}
+
+// A graph at another rate than the stream counts its ticks in its own; the stream's converter
+// resamples, and the recording counts the stream's frames.
+TEST(StreamTime, CountsTheGraphsTicksInTheStreamsFrames) {
+    struct Case {
+        std::string name;
+        std::int64_t ticks;
+        StreamTimeReport report;
+        std::optional<double> frames;
+    };
+    const std::vector<Case> cases{
+        {"one rate", 256, {CycleMoment, 1, 48000, 0, 0, 48000}, 256},
+        {"a graph at 44.1 kHz", 128, {CycleMoment, 1, 44100, 0, 32, 48000}, 128 * 48000.0 / 44100},
+        {"an hour of a graph at 96 kHz",
+         345'600'000,
+         {CycleMoment, 1, 96000, 0, 0, 48000},
+         172'800'000},
+        {"no graph rate yet", 256, {CycleMoment, 0, 0, 0, 0, 48000}, std::nullopt},
+        {"no stream rate yet", 256, {CycleMoment, 1, 48000, 0, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> frames = StreamFramesOf(c.ticks, c.report);
+        ASSERT_EQ(frames.has_value(), c.frames.has_value());
+        if (frames) {
+            EXPECT_NEAR(*frames, *c.frames, 1e-6);
         }
     }
 }

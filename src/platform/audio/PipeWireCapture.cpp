@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <pipewire/pipewire.h>
@@ -103,7 +104,8 @@ AudioRecording PipeWireCapture::Stop() {
     AudioRecording taken = std::move(recording);
     recording = {taken.Path, {}, {}, 0};
     frames = 0;
-    firstTicks.reset();
+    lastTicks.reset();
+    lastCount = 0;
     return taken;
 }
 
@@ -135,10 +137,14 @@ void PipeWireCapture::Process() {
     pw_time time{};
     const bool timed = pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.now != 0;
     const std::scoped_lock lock(mutex);
+    const StreamTimeReport report{std::chrono::nanoseconds(time.now),
+                                  time.rate.num,
+                                  time.rate.denom,
+                                  time.delay,
+                                  time.buffered,
+                                  recording.Path.SampleRate};
     const std::optional<std::chrono::nanoseconds> captured =
-        timed ? CapturedAt({std::chrono::nanoseconds(time.now), time.rate.num, time.rate.denom,
-                            time.delay, time.buffered, recording.Path.SampleRate})
-              : std::nullopt;
+        timed ? CapturedAt(report) : std::nullopt;
     const spa_data& data = buffer->buffer->datas[0];
     if (data.data != nullptr && data.chunk != nullptr) {
         const auto* samples =
@@ -146,23 +152,38 @@ void PipeWireCapture::Process() {
         const std::uint32_t count = data.chunk->size / sizeof(float) / channels;
         std::uint32_t skipped = 0;
         if (captured) {
-            // The graph's position puts each buffer in its place: a cycle the stream missed
-            // is filled with the last sample and counted, so that the frames after it keep
-            // their times.
-            if (!firstTicks) {
-                firstTicks = time.ticks;
+            // The graph's advance since the last buffer puts each buffer in its place: a cycle
+            // the stream missed is filled with the last sample and counted, so that the frames
+            // after it keep their times. Less than half a buffer either way is a resampling
+            // converter's phase against the graph, which the stamps' line averages out.
+            std::int64_t gap = 0;
+            if (lastTicks) {
+                gap = std::llround(
+                          StreamFramesOf(static_cast<std::int64_t>(time.ticks - *lastTicks), report)
+                              .value_or(static_cast<double>(lastCount))) -
+                      lastCount;
             }
-            const auto position = static_cast<std::int64_t>(time.ticks - *firstTicks);
-            if (position > frames && !recording.Samples.empty()) {
-                recording.LostFrames += position - frames;
-                recording.Samples.insert(recording.Samples.end(),
-                                         static_cast<std::size_t>(position - frames),
+            const std::int64_t phase = count / 2;
+            if (gap > phase && !recording.Samples.empty()) {
+                recording.LostFrames += gap;
+                recording.Samples.insert(recording.Samples.end(), static_cast<std::size_t>(gap),
                                          recording.Samples.back());
-                frames = position;
+                frames += gap;
             }
-            skipped =
-                static_cast<std::uint32_t>(std::clamp<std::int64_t>(frames - position, 0, count));
-            recording.Stamps.push_back({position, *captured});
+            // The buffer's first frame is the next one in the recording, unless the stream
+            // handed over frames it had already given.
+            std::int64_t first = frames;
+            if (gap < -phase) {
+                skipped = static_cast<std::uint32_t>(std::clamp<std::int64_t>(-gap, 0, count));
+                first = frames + gap;
+            }
+            // A resampling converter's first buffer falls short by what fills the converter:
+            // the buffers after it say when their frames were taken.
+            if (lastTicks) {
+                recording.Stamps.push_back({first, *captured});
+            }
+            lastTicks = time.ticks;
+            lastCount = count;
         }
         recording.Path.PeriodFrames = std::max<std::int64_t>(recording.Path.PeriodFrames, count);
         for (std::uint32_t i = skipped; i < count; ++i) {

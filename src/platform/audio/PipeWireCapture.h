@@ -41,8 +41,9 @@ private:
     AudioRecording recording;
     std::uint32_t channels = 1;
     std::int64_t frames = 0;
-    // The graph's position at the first buffer: frame 0.
-    std::optional<std::uint64_t> firstTicks;
+    // The graph's position at the last buffer, and the frames that buffer held.
+    std::optional<std::uint64_t> lastTicks;
+    std::int64_t lastCount = 0;
 };
 
 } // namespace kelvora

@@ -7,7 +7,10 @@
 # that plus what the simulator itself takes to see the disc. Each check's true and recovered
 # onsets are kept in ARTIFACTS as KIND-N-true.log and KIND-N-sensed.log, N counting its runs.
 #
-#   sensor-checks.sh KELVORA SIMULATOR ACCURACY ARTIFACTS [light|clicks]...
+#   [GRAPH_RATE=44100] sensor-checks.sh KELVORA SIMULATOR ACCURACY ARTIFACTS [light|clicks]...
+#
+# With GRAPH_RATE the sound server's graph runs at that rate, and the checks' and the simulator's
+# 48 kHz streams are resampled.
 set -euo pipefail
 
 kelvora=$1
@@ -52,6 +55,11 @@ wait_for() { # seconds, command...
 
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+if [ -n "${GRAPH_RATE:-}" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
+    echo "context.properties = { default.clock.rate = $GRAPH_RATE default.clock.allowed-rates = [ $GRAPH_RATE ] }" \
+        >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/rate.conf"
+fi
 unset PIPEWIRE_REMOTE WAYLAND_DISPLAY
 
 # The sound server with a loopback: what is played into its sink comes out of its source, the
