@@ -8,6 +8,7 @@
 #include "app/SettingsInForce.h"
 #include "app/widgets/TextFittedPage.h"
 #include "graphics/StimulusImages.h"
+#include "platform/audio/SoundCardInput.h"
 
 namespace kelvora {
 
@@ -61,7 +62,7 @@ void AboutPage::SettingChanged(SettingId setting) {
 void AboutPage::CheckWithSensor(ChainCheckKind kind) {
     const QRect area(mapToGlobal(QPoint(0, 0)), size());
     const QRect disc(circle.Left, circle.Top, CircleDiameter, CircleDiameter);
-    (new SensorCheckWindow(kind, area, disc, window()))->Begin();
+    (new SensorCheckWindow(kind, area, disc, OpenSoundCardInput(), window()))->Begin();
 }
 
 void AboutPage::ApplyLayout(const ExperimentLayout& layout) {

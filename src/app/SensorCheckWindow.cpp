@@ -1,5 +1,8 @@
 #include "app/SensorCheckWindow.h"
 
+#include <utility>
+
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,7 +13,6 @@
 #include "app/widgets/ImageControl.h"
 #include "graphics/StimulusImages.h"
 #include "platform/PreciseTiming.h"
-#include "platform/audio/SoundCardInput.h"
 #include "sensor/ChainAnalysis.h"
 #include "sensor/ChainCheckPlan.h"
 #include "sensor/ChainReportText.h"
@@ -22,12 +24,24 @@ namespace {
 // The most light a screen gives: the check measures the screen, not a colour's brightness.
 constexpr std::int32_t DiscColor = 0xFFFFFF;
 
+// Where the sensed onsets go when a benchmark or a test asks for them.
+void WriteSensedOnsets(const ChainAnalysis& analysis) {
+    const QString path = qEnvironmentVariable("KELVORA_TEST_SENSED_ONSETS");
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(QByteArray::fromStdString(SensedOnsetsText(analysis)));
+    }
+}
+
 } // namespace
 
 SensorCheckWindow::SensorCheckWindow(ChainCheckKind kind, QRect area, QRect discPlace,
-                                     QWidget* owner)
+                                     std::unique_ptr<AudioCapture> capture, QWidget* owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), kind(kind),
-      owner(owner), capture(OpenSoundCardInput()), panel(new QWidget(this)),
+      owner(owner), capture(std::move(capture)), panel(new QWidget(this)),
       disc(new ImageControl(panel)), caption(new QLabel(panel)),
       random(static_cast<std::mt19937::result_type>(clock.TickCountMs())) {
     setObjectName(kind == ChainCheckKind::Light ? QStringLiteral("LightCheckWindow")
@@ -156,6 +170,7 @@ void SensorCheckWindow::Finish() {
         std::chrono::duration<double>(PlanOf(kind).Quiet - PlanOf(kind).Tail).count() *
         taken.Path.SampleRate);
     const ChainAnalysis analysis = AnalyseChain(kind, taken, quietFrames, recorded);
+    WriteSensedOnsets(analysis);
     close();
     OpenSensorReport(analysis, owner);
 }

@@ -28,8 +28,10 @@ class SensorCheckWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    // area: where the experiment screen is, on the screen; disc: where the disc is in it.
-    SensorCheckWindow(ChainCheckKind kind, QRect area, QRect disc, QWidget* owner);
+    // area: where the experiment screen is, on the screen; disc: where the disc is in it;
+    // capture: the sound card's input, which a test replaces.
+    SensorCheckWindow(ChainCheckKind kind, QRect area, QRect disc,
+                      std::unique_ptr<AudioCapture> capture, QWidget* owner);
     ~SensorCheckWindow() override;
 
     // Shows the window and starts recording; the report's owner is the window's owner.

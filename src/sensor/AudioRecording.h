@@ -29,6 +29,9 @@ struct AudioPath {
     // How long the converter and the driver hold a frame before the stamps' moment, when the
     // audio system says so; none when it cannot tell.
     std::optional<std::chrono::nanoseconds> Latency;
+    // The sound server's graph runs at another rate than the stream, whose converter holds a few
+    // frames more than the server counts.
+    bool Resampled = false;
 };
 
 // One input channel, full scale at +-1, with the stamps that place its frames; frame 0 is the

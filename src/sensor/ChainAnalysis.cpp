@@ -25,15 +25,14 @@ ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
     detector.Feed(samples.subspan(quiet.size()));
     analysis.ClippedSamples = detector.ClippedSamples();
     analysis.LargestDeviation = detector.LargestDeviation();
-    std::vector<std::chrono::nanoseconds> sensed;
     if (analysis.Clock) {
         const auto latency = recording.Path.Latency.value_or(std::chrono::nanoseconds::zero());
         for (const double onset : detector.Onsets()) {
-            sensed.push_back(analysis.Clock->TimeOf(onset + static_cast<double>(quiet.size())) -
-                             latency);
+            analysis.Sensed.push_back(
+                analysis.Clock->TimeOf(onset + static_cast<double>(quiet.size())) - latency);
         }
     }
-    analysis.Matches = MatchOnsets(recorded, sensed, rule.Order, rule.Window);
+    analysis.Matches = MatchOnsets(recorded, analysis.Sensed, rule.Order, rule.Window);
     analysis.Lags = SummariseLags(analysis.Matches);
     return analysis;
 }
@@ -44,8 +43,14 @@ std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
         return {};
     }
     double frames = 1;
-    if (path.Timing != FrameTiming::HardwareStamps) {
+    if (path.Timing == FrameTiming::ArrivalOnly) {
         frames += static_cast<double>(path.PeriodFrames);
+    }
+    // PipeWire's resampler at its default quality delays a frame by about three more than its
+    // stream times say.
+    constexpr double UncountedConverterFrames = 4;
+    if (path.Resampled) {
+        frames += UncountedConverterFrames;
     }
     const std::chrono::nanoseconds scatter = clock ? clock->Scatter : std::chrono::nanoseconds{};
     return std::chrono::nanoseconds(std::llround(frames * 1e9 / path.SampleRate)) + scatter;

@@ -24,6 +24,8 @@ struct ChainAnalysis {
     OnsetThreshold Threshold;
     std::int64_t ClippedSamples = 0;
     double LargestDeviation = 0;
+    // Each onset the sensor found, on the monotonic clock.
+    std::vector<std::chrono::nanoseconds> Sensed;
     OnsetMatches Matches;
     LagSummary Lags;
 };
@@ -39,9 +41,7 @@ ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
                            std::span<const std::chrono::nanoseconds> recorded);
 
 // How far a sensed onset may lie from the moment the audio path places it: the stamps' scatter
-// and one sample, and a whole period more unless the card stamps its own position: a buffer's
-// arrival says no better, and a sound server's stream times leave out a cycle that a loopback or
-// a filter on the way holds the frames (PipeWire 0.3 does, as the end-to-end set-up shows).
+// and one sample, and a whole period more where only each buffer's arrival is known.
 std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
                                               const std::optional<FrameClock>& clock);
 

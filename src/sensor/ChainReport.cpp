@@ -41,40 +41,40 @@ ChainReportLine FoundLine(const ChainAnalysis& analysis) {
                                                                 : ChainQuantity::ClicksFound,
                          Count(lags.Found) + " of " + Count(events) + ", " + Count(lags.Missed) +
                              " missed, " + Count(lags.Unexpected) + " unexpected",
-                         Verdict::Good, "every event was found"};
+                         Verdict::Good, "Every event was found."};
     if (events == 0) {
         line.Judgement = Verdict::NotMeasured;
-        line.Meaning = "the program recorded no events";
+        line.Meaning = "The program recorded no events.";
     } else if (lags.Found == 0) {
         line.Judgement = Verdict::Poor;
-        line.Meaning = "the " + std::string(rule.Sensor) +
+        line.Meaning = "The " + std::string(rule.Sensor) +
                        " found nothing: check that it is plugged into the input the check "
                        "records, placed as the README shows, and that the input's gain is up "
                        "(largest swing " +
                        TimeText(std::round(analysis.LargestDeviation * 1000) / 10, ".") +
-                       " % of full scale)";
+                       " % of full scale).";
     } else if (static_cast<double>(lags.Missed) >
                TolerableMissedShare * static_cast<double>(events)) {
         line.Judgement = Verdict::Poor;
-        line.Meaning = "too many events went unseen for the figures to stand for the run";
+        line.Meaning = "Too many events went unseen for the figures to stand for the run.";
     } else if (lags.Missed > 0 || lags.Unexpected > 0) {
         line.Judgement = Verdict::Caution;
-        line.Meaning = "a few events were missed or seen twice; the figures stand for the rest";
+        line.Meaning = "A few events were missed or seen twice; the figures stand for the rest.";
     }
     return line;
 }
 
 std::string LagMeaning(ChainCheckKind kind, double median, double spread) {
     if (kind == ChainCheckKind::Light) {
-        return "the disc reaches the eye " + Ms(median) +
+        return "The disc reaches the eye " + Ms(median) +
                " after the onset the run records: every reaction time reads that much long, "
                "and its spread of " +
-               Ms(spread) + " adds to theirs";
+               Ms(spread) + " adds to theirs.";
     }
-    return "a press reaches the program " + Ms(median) +
+    return "A press reaches the program " + Ms(median) +
            " after the button clicks: every reaction time reads that much long, and its "
            "spread of " +
-           Ms(spread) + " adds to theirs";
+           Ms(spread) + " adds to theirs.";
 }
 
 ChainReportLine LagLine(const ChainAnalysis& analysis) {
@@ -82,7 +82,7 @@ ChainReportLine LagLine(const ChainAnalysis& analysis) {
     const SeriesStatistics& figures = analysis.Lags.Milliseconds;
     ChainReportLine line{
         analysis.Kind == ChainCheckKind::Light ? ChainQuantity::LightLag : ChainQuantity::ClickLag,
-        "", Verdict::NotMeasured, "no " + std::string(rule.Onsets) + " to measure"};
+        "", Verdict::NotMeasured, "No " + std::string(rule.Onsets) + " were found to measure."};
     if (!figures.Median) {
         return line;
     }
@@ -113,10 +113,10 @@ ChainReportLine ClockLine(const ChainAnalysis& analysis) {
     const nanoseconds uncertainty = PlacementUncertainty(analysis.Path, analysis.Clock);
     ChainReportLine line{
         ChainQuantity::FramePlacement, TimingName(analysis.Path.Timing), Verdict::Good,
-        "each onset is placed within " + Ms(uncertainty) + ", which the figures above carry"};
+        "Each onset is placed within " + Ms(uncertainty) + ", which the figures above carry."};
     if (!analysis.Clock) {
         line.Judgement = Verdict::Poor;
-        line.Meaning = "the audio system placed no frame in time: no lag can be measured";
+        line.Meaning = "The audio system placed no frame in time: no lag can be measured.";
         return line;
     }
     if (analysis.Clock->DriftPpm) {
@@ -126,16 +126,22 @@ ChainReportLine ClockLine(const ChainAnalysis& analysis) {
     }
     if (analysis.Path.Timing == FrameTiming::ArrivalOnly) {
         line.Judgement = Verdict::Caution;
-        line.Meaning += ": a whole period of the audio system, which gives no better";
+        line.Meaning += " The audio system tells only when each buffer arrived, so no better "
+                        "than a whole period.";
     } else if (analysis.Path.Timing == FrameTiming::StreamTimes) {
-        line.Meaning += ": a cycle of the sound server, which a loopback or filter on the way "
-                        "may hold the frames without saying so";
+        line.Meaning += " The sound server's times hold as far as its driver reports the "
+                        "device's delay.";
+    }
+    if (analysis.Path.Resampled) {
+        line.Meaning += " The sound server resamples the input, and its converter's delay is "
+                        "known only in part: four frames are allowed for it.";
     }
     if (analysis.LostFrames > 0) {
         line.Value +=
             ", " + Count(static_cast<std::size_t>(analysis.LostFrames)) + " frames lost on the way";
         line.Judgement = Verdict::Caution;
-        line.Meaning += "; an onset among them would be missed, the others keep their times";
+        line.Meaning += " An onset among the lost frames would be missed; the others keep "
+                        "their times.";
     }
     return line;
 }
@@ -143,25 +149,25 @@ ChainReportLine ClockLine(const ChainAnalysis& analysis) {
 ChainReportLine LatencyLine(const AudioPath& path) {
     if (path.Latency) {
         return {ChainQuantity::InputLatency, Ms(*path.Latency), Verdict::Good,
-                "taken off each onset, as the audio system reports it"};
+                "It is taken off each onset, as the audio system reports it."};
     }
     return {ChainQuantity::InputLatency, "not reported by the audio system", Verdict::Caution,
-            "the converter's own delay (typically well under a millisecond on a card's input, "
-            "more through a USB headset) is in the lags and cannot be told apart"};
+            "The converter's own delay (typically well under a millisecond on a card's input, "
+            "more through a USB headset) is in the lags and cannot be told apart."};
 }
 
 ChainReportLine ClippingLine(const ChainAnalysis& analysis) {
     ChainReportLine line{ChainQuantity::Clipping,
                          Count(static_cast<std::size_t>(analysis.ClippedSamples)) +
                              " samples at full scale",
-                         Verdict::Good, "the onsets lie below full scale"};
+                         Verdict::Good, "The onsets lie below full scale."};
     if (analysis.Threshold.QuietClipped) {
         line.Judgement = Verdict::Poor;
-        line.Meaning = "the input is at full scale already in the quiet: turn its gain down";
+        line.Meaning = "The input is at full scale already in the quiet: turn its gain down.";
     } else if (analysis.ClippedSamples > 0) {
         line.Judgement = Verdict::Caution;
-        line.Meaning = "the input reached full scale after the onsets; turning the gain down "
-                       "keeps the rise in view";
+        line.Meaning = "The input reached full scale after the onsets; turning the gain down "
+                       "keeps the rise in view.";
     }
     return line;
 }

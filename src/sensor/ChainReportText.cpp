@@ -1,6 +1,7 @@
 #include "sensor/ChainReportText.h"
 
 #include <cctype>
+#include <chrono>
 #include <string_view>
 
 namespace kelvora {
@@ -52,6 +53,14 @@ std::string ChainReportText(const ChainReport& report, const ReportOrigin& origi
                                line.Meaning);
     }
     text += ChainSummaryLine(report) + "\n";
+    return text;
+}
+
+std::string SensedOnsetsText(const ChainAnalysis& analysis) {
+    std::string text;
+    for (const std::chrono::nanoseconds onset : analysis.Sensed) {
+        text += std::to_string(onset.count()) + "\n";
+    }
     return text;
 }
 

@@ -16,6 +16,10 @@ std::string ChainSummaryLine(const ChainReport& report);
 // summary last, as the timing check's.
 std::string ChainReportText(const ChainReport& report, const ReportOrigin& origin);
 
+// Each onset the sensor found, in nanoseconds of the monotonic clock, one a line: what a
+// benchmark compares with the moments a simulated sensor played.
+std::string SensedOnsetsText(const ChainAnalysis& analysis);
+
 // What the check window says when the sound card's input cannot be opened.
 std::string RecordingFailedText(const std::string& why);
 

@@ -58,8 +58,9 @@ TEST(AnalyseChain, RecoversTheKnownLagOfEveryFlash) {
             const nanoseconds error = *analysis.Matches.Lags[i] - truth;
             ASSERT_LE(std::abs(error.count()), uncertainty.count()) << "flash " << i;
         }
-        if (c.setUp.Timing == FrameTiming::HardwareStamps) {
-            // The target of the benchmark, here without the screen: well inside half a millisecond.
+        if (c.setUp.Timing != FrameTiming::ArrivalOnly) {
+            // The target of the benchmark, here without the screen: well inside half a millisecond,
+            // from the card's own stamps and from a sound server's stream times alike.
             EXPECT_LE(uncertainty, microseconds(100));
         }
     }

@@ -1,6 +1,7 @@
 #include "sensor/ChainReport.h"
 #include "sensor/ChainReportText.h"
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,42 @@ TEST(AssessChain, LostFramesAreCounted) {
               "Check with the light sensor: caution; Audio frames on the monotonic clock");
 }
 
+// Every meaning reads as the timing check's do: a sentence of its own, whatever was found.
+TEST(AssessChain, EveryMeaningIsASentence) {
+    struct Case {
+        std::string name;
+        ChainAnalysis analysis;
+    };
+    test::SimulatedCheck unstamped = test::SimulateLightCheck({.Flashes = 5});
+    unstamped.Recording.Stamps.clear();
+    ChainAnalysis lost = SimulatedAnalysis({.Flashes = 10, .Timing = FrameTiming::StreamTimes});
+    lost.LostFrames = 256;
+    const std::vector<Case> cases{
+        {"a good check", SimulatedAnalysis({.Flashes = 10})},
+        {"stream times with frames lost", lost},
+        {"no timestamps, no latency",
+         SimulatedAnalysis(
+             {.Flashes = 10, .Timing = FrameTiming::ArrivalOnly, .LatencyKnown = false})},
+        {"clipping",
+         SimulatedAnalysis({.Flashes = 10, .Shape = {.Amplitude = 3, .RiseFrames = 24}})},
+        {"a sensor that sees nothing",
+         SimulatedAnalysis({.Flashes = 10, .Shape = {.Amplitude = 0}})},
+        {"no stamps", AnalyseChain(ChainCheckKind::Light, unstamped.Recording,
+                                   unstamped.QuietFrames, unstamped.Recorded)},
+        {"no events recorded",
+         AnalyseChain(ChainCheckKind::Click, unstamped.Recording, unstamped.QuietFrames, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ChainReportLine& line : AssessChain(c.analysis).Lines) {
+            ASSERT_FALSE(line.Meaning.empty()) << ChainQuantityName(line.Quantity);
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line.Meaning.front())) != 0)
+                << line.Meaning;
+            EXPECT_EQ(line.Meaning.back(), '.') << line.Meaning;
+        }
+    }
+}
+
 TEST(AssessChain, NoStampsMeansNoLag) {
     test::SimulatedCheck check = test::SimulateLightCheck({.Flashes = 5});
     check.Recording.Stamps.clear();
@@ -128,7 +165,7 @@ TEST(ChainReportText, OpensWithItsTitleAndTheTimingChecksOrigin) {
                               "08:41"};
     const ChainReport report{ChainCheckKind::Click,
                              {{ChainQuantity::ClicksFound, "20 of 20, 0 missed, 0 unexpected",
-                               Verdict::Good, "every event was found"},
+                               Verdict::Good, "Every event was found."},
                               {ChainQuantity::InputLatency, "not reported by the audio system",
                                Verdict::Caution, "cannot be told apart"}}};
     const std::vector<std::string> lines = TextLines(ChainReportText(report, origin));
@@ -139,12 +176,26 @@ TEST(ChainReportText, OpensWithItsTitleAndTheTimingChecksOrigin) {
     EXPECT_EQ(std::vector(lines.begin() + 1, lines.begin() + 1 + OriginLines),
               std::vector(timing.begin() + 1, timing.begin() + 1 + OriginLines));
     EXPECT_EQ(lines[1 + OriginLines],
-              "Clicks found: 20 of 20, 0 missed, 0 unexpected [good] every event was found");
+              "Clicks found: 20 of 20, 0 missed, 0 unexpected [good] Every event was found.");
     EXPECT_EQ(lines[2 + OriginLines], "Input latency before the stamps: not reported by the "
                                       "audio system [caution] cannot be told apart");
     EXPECT_EQ(lines.back(), "Check with the microphone: caution; Input latency before the stamps");
     EXPECT_EQ(TextLines(ChainReportText({ChainCheckKind::Light, {}}, origin)).front(),
               "Kelvora light check");
+}
+
+// The benchmark reads back exactly the moments the analysis matched, a line each.
+TEST(SensedOnsetsText, GivesEachSensedOnsetInNanosecondsALine) {
+    const test::SimulatedCheck check = test::SimulateLightCheck({.Flashes = 5});
+    const ChainAnalysis analysis =
+        AnalyseChain(ChainCheckKind::Light, check.Recording, check.QuietFrames, check.Recorded);
+    ASSERT_EQ(analysis.Sensed.size(), 5U);
+    const std::vector<std::string> lines = TextLines(SensedOnsetsText(analysis));
+    ASSERT_EQ(lines.size(), analysis.Sensed.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(std::stoll(lines[i]), analysis.Sensed[i].count()) << lines[i];
+        EXPECT_EQ(analysis.Sensed[i], check.Recorded[i] + *analysis.Matches.Lags[i]);
+    }
 }
 
 } // namespace

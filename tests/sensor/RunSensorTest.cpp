@@ -80,7 +80,7 @@ TEST(RunSensor, AnInputThatCannotStartIsAFailureFromTheStart) {
 }
 
 // The header says which input, how its frames are placed and how far a placed onset may be off:
-// a sample and a period with PipeWire's stream times.
+// with PipeWire's stream times, which this input gives without scatter, a sample.
 TEST(RunSensor, FactsOfARecordingInput) {
     test::ScriptedInput input;
     RunSensor sensor(ChainCheckKind::Light, std::make_unique<test::ScriptedCapture>(input),
@@ -95,7 +95,7 @@ TEST(RunSensor, FactsOfARecordingInput) {
     EXPECT_EQ(facts.Device, "scripted");
     EXPECT_EQ(facts.Clock, "stream_times");
     ASSERT_TRUE(facts.Uncertainty);
-    EXPECT_NEAR(static_cast<double>(facts.Uncertainty->count()), 257.0 / 48000 * 1e9, 2);
+    EXPECT_NEAR(static_cast<double>(facts.Uncertainty->count()), 1.0 / 48000 * 1e9, 2);
     EXPECT_TRUE(facts.Failure.empty());
 }
 

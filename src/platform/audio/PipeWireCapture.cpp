@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
+
+#include "sensor/StreamTime.h"
 
 namespace kelvora {
 
@@ -17,6 +20,8 @@ constexpr std::uint32_t RequestedRate = 48000;
 // A short graph cycle: the stamps come once a cycle, and where a quantum changes while the
 // check records, the graph's clock jumps by up to a cycle, which the stamps' scatter shows.
 constexpr const char* RequestedLatency = "256/48000";
+// Ten minutes of samples, more than any check records.
+constexpr std::size_t ReservedFrames = std::size_t{RequestedRate} * 600;
 
 void OnProcess(void* data) {
     static_cast<PipeWireCapture*>(data)->Process();
@@ -76,6 +81,8 @@ std::optional<std::string> PipeWireCapture::Start() {
         Close();
         return "PipeWire did not open a stream: is the sound server running?";
     }
+    // Address space only until written: the graph's thread then seldom waits for a copy.
+    recording.Samples.reserve(ReservedFrames);
     std::array<std::uint8_t, 1024> podBuffer{};
     spa_pod_builder builder{};
     spa_pod_builder_init(&builder, podBuffer.data(), podBuffer.size());
@@ -85,8 +92,10 @@ std::optional<std::string> PipeWireCapture::Start() {
     wanted.channels = 1;
     const spa_pod* format = spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &wanted);
     std::array<const spa_pod*, 1> parameters{format};
-    const auto flags =
-        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    // The buffers are taken on the graph's own thread, in the cycle that hands them over: a
+    // process on the thread loop may run a cycle late and read the next cycle's times.
+    const auto flags = static_cast<pw_stream_flags>(
+        PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
     if (pw_stream_connect(stream, PW_DIRECTION_INPUT, PW_ID_ANY, flags, parameters.data(),
                           parameters.size()) < 0 ||
         pw_thread_loop_start(loop) < 0) {
@@ -101,7 +110,8 @@ AudioRecording PipeWireCapture::Stop() {
     const std::scoped_lock lock(mutex);
     AudioRecording taken = TakeLocked();
     frames = 0;
-    firstTicks.reset();
+    lastTicks.reset();
+    lastCount = 0;
     streamed = false;
     failure.reset();
     return taken;
@@ -160,45 +170,65 @@ void PipeWireCapture::Process() {
         return;
     }
     pw_time time{};
-    const bool timed = pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.now != 0 &&
-                       time.rate.denom != 0;
+    const bool timed = pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.now != 0;
+    const std::scoped_lock lock(mutex);
+    const StreamTimeReport report{std::chrono::nanoseconds(time.now),
+                                  time.rate.num,
+                                  time.rate.denom,
+                                  time.delay,
+                                  time.buffered,
+                                  recording.Path.SampleRate};
+    const std::optional<std::chrono::nanoseconds> captured =
+        timed ? CapturedAt(report) : std::nullopt;
+    if (timed && time.rate.num == 1 &&
+        static_cast<double>(time.rate.denom) != recording.Path.SampleRate) {
+        recording.Path.Resampled = true;
+    }
     const spa_data& data = buffer->buffer->datas[0];
     if (data.data != nullptr && data.chunk != nullptr) {
-        const std::scoped_lock lock(mutex);
         const auto* samples =
             static_cast<const float*>(data.data) + data.chunk->offset / sizeof(float);
         const std::uint32_t count = data.chunk->size / sizeof(float) / channels;
         std::uint32_t skipped = 0;
-        if (timed) {
-            // The graph's position puts each buffer in its place: a cycle the stream missed
-            // is filled with the last sample and counted, so that the frames after it keep
-            // their times.
-            if (!firstTicks) {
-                firstTicks = time.ticks;
+        if (captured) {
+            // The graph's advance since the last buffer puts each buffer in its place: a cycle
+            // the stream missed is filled with the last sample and counted, so that the frames
+            // after it keep their times. Less than half a buffer either way is a resampling
+            // converter's phase against the graph, which the stamps' line averages out.
+            std::int64_t gap = 0;
+            if (lastTicks) {
+                gap = std::llround(
+                          StreamFramesOf(static_cast<std::int64_t>(time.ticks - *lastTicks), report)
+                              .value_or(static_cast<double>(lastCount))) -
+                      lastCount;
             }
-            const auto position = static_cast<std::int64_t>(time.ticks - *firstTicks);
-            if (position > frames && frames > 0) {
-                recording.LostFrames += position - frames;
-                recording.Samples.insert(recording.Samples.end(),
-                                         static_cast<std::size_t>(position - frames), lastSample);
-                frames = position;
+            const std::int64_t phase = count / 2;
+            if (gap > phase && !recording.Samples.empty()) {
+                recording.LostFrames += gap;
+                recording.Samples.insert(recording.Samples.end(), static_cast<std::size_t>(gap),
+                                         recording.Samples.back());
+                frames += gap;
             }
-            skipped =
-                static_cast<std::uint32_t>(std::clamp<std::int64_t>(frames - position, 0, count));
-            // The delay counts in the graph's rate from the device to this stream.
-            const double delay =
-                static_cast<double>(time.delay) * time.rate.num / time.rate.denom * 1e9;
-            recording.Stamps.push_back(
-                {position, std::chrono::nanoseconds(time.now - static_cast<std::int64_t>(delay))});
+            // The buffer's first frame is the next one in the recording, unless the stream
+            // handed over frames it had already given.
+            std::int64_t first = frames;
+            if (gap < -phase) {
+                skipped = static_cast<std::uint32_t>(std::clamp<std::int64_t>(-gap, 0, count));
+                first = frames + gap;
+            }
+            // A resampling converter's first buffer falls short by what fills the converter:
+            // the buffers after it say when their frames were taken.
+            if (lastTicks) {
+                recording.Stamps.push_back({first, *captured});
+            }
+            lastTicks = time.ticks;
+            lastCount = count;
         }
         recording.Path.PeriodFrames = std::max<std::int64_t>(recording.Path.PeriodFrames, count);
         for (std::uint32_t i = skipped; i < count; ++i) {
             recording.Samples.push_back(samples[static_cast<std::size_t>(i) * channels]);
         }
         frames += count - skipped;
-        if (!recording.Samples.empty()) {
-            lastSample = recording.Samples.back();
-        }
     }
     pw_stream_queue_buffer(stream, buffer);
 }

@@ -30,7 +30,7 @@ public:
     AudioRecording Take() override;
     std::optional<std::string> Failure() const override;
 
-    // The sound server's thread hands each buffer here.
+    // The graph's thread hands each buffer here, in its cycle.
     void Process();
     void FormatChanged(std::uint32_t rate, std::uint32_t channels);
     void StateChanged(bool streaming, const char* error);
@@ -44,13 +44,13 @@ private:
     mutable std::mutex mutex;
     AudioRecording recording;
     // The last sample recorded, which fills a missed cycle after a Take has emptied the samples.
-    float lastSample = 0;
     bool streamed = false;
     std::optional<std::string> failure;
     std::uint32_t channels = 1;
     std::int64_t frames = 0;
-    // The graph's position at the first buffer: frame 0.
-    std::optional<std::uint64_t> firstTicks;
+    // The graph's position at the last buffer, and the frames that buffer held.
+    std::optional<std::uint64_t> lastTicks;
+    std::int64_t lastCount = 0;
 };
 
 } // namespace kelvora

@@ -3,9 +3,10 @@
 // pulse a fixed delay after it sees the pixel lit, for as long as it stays lit. As a microphone
 // beside a mouse it clicks the left and right buttons through the X Test extension, each press
 // and release a fixed delay after the click it plays. Each onset it plays goes to the log, on the
-// monotonic clock, as the crossing a detector with the check's threshold finds. As a participant
-// with a microphone beside the mouse it does trials of a run the same way: holds the left button
-// past the longest delay, lets go, then presses the right one.
+// monotonic clock, as the crossing a detector with the check's threshold finds, after a note of
+// how far from it that crossing may lie. As a participant with a microphone beside the mouse it
+// does trials of a run the same way: holds the left button past the longest delay, lets go, then
+// presses the right one.
 //
 //   sensor_simulator light X Y DELAY_US LOG_FILE
 //   sensor_simulator clicks COUNT DELAY_US LOG_FILE
@@ -29,6 +30,8 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 #include <xcb/xcb.h>
+
+#include "sensor/StreamTime.h"
 
 namespace {
 
@@ -83,16 +86,17 @@ void OnProcess(void* data) {
         return;
     }
     pw_time time{};
-    pw_stream_get_time_n(simulator.stream, &time, sizeof time);
+    const bool timed = pw_stream_get_time_n(simulator.stream, &time, sizeof time) == 0;
     spa_data& out = buffer->buffer->datas[0];
     auto* samples = static_cast<float*>(out.data);
     const std::uint32_t capacity = out.maxsize / sizeof(float);
     const auto frames = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(capacity, buffer->requested > 0 ? buffer->requested : 256));
-    const double delay = time.rate.denom != 0 ? static_cast<double>(time.delay) * time.rate.num /
-                                                    time.rate.denom * 1e9
-                                              : 0;
-    const nanoseconds first(time.now + static_cast<std::int64_t>(delay));
+    const nanoseconds first =
+        (timed ? kelvora::PlayedAt({nanoseconds(time.now), time.rate.num, time.rate.denom,
+                                    time.delay, time.buffered, Rate})
+               : std::nullopt)
+            .value_or(nanoseconds(time.now));
     {
         const std::scoped_lock lock(simulator.mutex);
         for (std::uint32_t i = 0; i < frames; ++i) {
@@ -221,6 +225,9 @@ int main(int argc, char** argv) {
     }
     const nanoseconds delay = std::chrono::microseconds(std::atoll(argv[argc - 2]));
     std::ofstream log(argv[argc - 1]);
+    // The crossing between two samples of the played sound, as a detector interpolates it,
+    // lies within a sample of the logged moment.
+    log << "# within " << std::llround(1e9 / Rate) << " ns\n";
 
     pw_init(&argc, &argv);
     Simulator simulator;
@@ -242,10 +249,13 @@ int main(int argc, char** argv) {
     format.channels = 1;
     std::array<const spa_pod*, 1> parameters{
         spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
-    pw_stream_connect(
-        simulator.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-        parameters.data(), parameters.size());
+    // Filled on the graph's thread, the buffer plays in the cycle whose times it reads; filled on
+    // the thread loop, it would play a cycle later than they say.
+    pw_stream_connect(simulator.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                      static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT |
+                                                   PW_STREAM_FLAG_MAP_BUFFERS |
+                                                   PW_STREAM_FLAG_RT_PROCESS),
+                      parameters.data(), parameters.size());
     pw_thread_loop_start(simulator.loop);
     std::puts("ready");
     std::fflush(stdout);

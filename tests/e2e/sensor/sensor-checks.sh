@@ -2,19 +2,25 @@
 # The light check and the microphone check end to end: PipeWire and WirePlumber in user space
 # with a loopback sink and source, Xvfb with openbox, the built program, and the sensor simulator
 # playing into the sink what it sees on the screen (light) or the clicks of the presses it makes
-# (microphone). Each check must find every event and recover the simulator's delay within the
-# uncertainty its report states, plus what the simulator itself takes to see the disc. Then a run
-# with the microphone, then the light sensor kept on: each row must carry the clicks' or the
-# light's lags within the uncertainty its file states, until the loopback goes away mid-run, after
-# which the run goes on and the rows say the sensor found nothing, and why.
+# (microphone). Each check must find every event, place each onset within the uncertainty its
+# report states of the moment the simulator played it, and recover the simulator's delay within
+# that plus what the simulator itself takes to see the disc. Each check's true and recovered
+# onsets are kept in ARTIFACTS as KIND-N-true.log and KIND-N-sensed.log, N counting its runs.
+# Then a run with the microphone, then the light sensor kept on: each row must carry the clicks'
+# or the light's lags within the uncertainty its file states, until the loopback goes away
+# mid-run, after which the run goes on and the rows say the sensor found nothing, and why.
 #
-#   sensor-checks.sh KELVORA SIMULATOR ARTIFACTS [light|clicks|run]...
+#   [GRAPH_RATE=44100] sensor-checks.sh KELVORA SIMULATOR ACCURACY ARTIFACTS [light|clicks|run]...
+#
+# With GRAPH_RATE the sound server's graph runs at that rate, and the checks' and the simulator's
+# 48 kHz streams are resampled.
 set -euo pipefail
 
 kelvora=$1
 simulator=$2
-artifacts=$3
-shift 3
+accuracy=$3
+artifacts=$4
+shift 4
 checks=("$@")
 [ $# -eq 0 ] && checks=(light clicks run)
 here=$(dirname "$(readlink -f "$0")")
@@ -58,6 +64,11 @@ run_trials=6
 mkdir -p "$XDG_CONFIG_HOME/Orvantis/Kelvora"
 printf '[Kelvora]\r\nnumber_of_measurements=%d\r\ndelay_for_stimulus_showup_start=1000\r\ndelay_for_stimulus_showup_end=1400\r\nauto_view_data_table=0\r\nruns_folder=%s\r\n' \
     "$run_trials" "$work/runs" >"$XDG_CONFIG_HOME/Orvantis/Kelvora/Kelvora.ini"
+if [ -n "${GRAPH_RATE:-}" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
+    echo "context.properties = { default.clock.rate = $GRAPH_RATE default.clock.allowed-rates = [ $GRAPH_RATE ] }" \
+        >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/rate.conf"
+fi
 unset PIPEWIRE_REMOTE WAYLAND_DISPLAY
 
 # The sound server with a loopback: what is played into its sink comes out of its source, the
@@ -88,7 +99,7 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-"$kelvora" >"$work/kelvora.log" 2>&1 &
+KELVORA_TEST_SENSED_ONSETS=$work/sensed.log "$kelvora" >"$work/kelvora.log" 2>&1 &
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name '^Kelvora$' | head -1)
 sleep 2
@@ -103,9 +114,12 @@ field() { grep "^$1: " "$work/report.txt" | head -1; }
 number_after() { sed -n "s/.*$1 \([-0-9.]*\) ms.*/\1/p"; }
 within() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {d = a - b; if (d < 0) d = -d; exit !(d <= t)}'; }
 
+runs=0
 run_check() { # kind menu-letter simulator-arguments...
     local kind=$1 letter=$2 title
     shift 2
+    runs=$((runs + 1))
+    rm -f "$work/sensed.log"
     title=$([ "$kind" = light ] && echo "Light check" || echo "Microphone check")
     xdotool windowactivate --sync "$window"
     xdotool mousemove 247 32 click 1
@@ -118,8 +132,10 @@ run_check() { # kind menu-letter simulator-arguments...
     "$simulator" "$@" >"$work/simulator-$kind.log" 2>&1 &
     local simulator_pid=$!
     pids+=($simulator_pid)
-    local report
-    report=$(xdotool search --sync --name "^$title" | head -1) || fail "no $title report"
+    # A search that meets the check's window as it closes fails on it: ask again.
+    local report=
+    report_shown() { report=$(xdotool search --name "^$title" 2>/dev/null | head -1) && [ -n "$report" ]; }
+    wait_for 240 report_shown || fail "no $title report"
     kill "$simulator_pid" 2>/dev/null || true
     /usr/bin/import -window root "$artifacts/$kind-check-report.png"
     xdotool windowactivate --sync "$report" key alt+c
@@ -128,9 +144,11 @@ run_check() { # kind menu-letter simulator-arguments...
     cp "$work/report.txt" "$artifacts/$kind-check-report.txt"
     xdotool key Escape
     sleep 0.5
+    cp "$work/$kind-onsets.log" "$artifacts/$kind-$runs-true.log"
+    cp "$work/sensed.log" "$artifacts/$kind-$runs-sensed.log" || fail "no sensed onsets written"
 }
 
-check_report() { # found-quantity lag-quantity expected-ms
+check_report() { # found-quantity lag-quantity expected-ms kind
     local found lag median uncertainty
     found=$(field "$1")
     echo "$found" | grep -q ': 40 of 40, 0 missed' || fail "not every event found: $found"
@@ -143,6 +161,9 @@ check_report() { # found-quantity lag-quantity expected-ms
     within "$median" "$3" "$tolerance" ||
         fail "$2: median $median ms, the simulator's $3 ms, beyond ${tolerance} ms"
     echo "$2: median $median ms, the simulator's $3 ms, stated uncertainty $uncertainty ms"
+    "$accuracy" "$4" "$artifacts/$4-$runs-true.log" "$artifacts/$4-$runs-sensed.log" \
+        "$(awk -v u="$uncertainty" 'BEGIN {printf "%d", u * 1e6}')" ||
+        fail "$1: an onset placed beyond the stated uncertainty"
 }
 
 # One trial as a participant does it: hold the left button, let go once the disc is shown, then
@@ -246,12 +267,12 @@ for check in "${checks[@]}"; do
     light)
         run_check light l light "$disc_x" "$disc_y" "$light_delay_us" "$work/light-onsets.log"
         check_report "Light onsets found" "Lag from the recorded onset to light" \
-            "$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')"
+            "$(awk -v d=$light_delay_us 'BEGIN {print d / 1000}')" light
         ;;
     clicks)
-        run_check clicks m clicks 20 "$click_delay_us" "$work/click-onsets.log"
+        run_check clicks m clicks 20 "$click_delay_us" "$work/clicks-onsets.log"
         check_report "Clicks found" "Lag from the click to the stamp" \
-            "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')"
+            "$(awk -v d=$click_delay_us 'BEGIN {print d / 1000}')" clicks
         ;;
     run)
         run_with_sensor
