@@ -5,6 +5,7 @@
 #include "timing/check/DisplayLines.h"
 #include "timing/check/InputLines.h"
 #include "timing/check/MachineLines.h"
+#include "timing/check/ReportRate.h"
 #include "timing/check/TimingFacts.h"
 
 namespace kelvora {
@@ -45,6 +46,7 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
     }
     lines.push_back(PreciseTimingLine(facts));
     lines.push_back(InputThreadLine(m, facts));
+    lines.push_back(MouseReportRateLine(m, facts));
     return report;
 }
 
