@@ -16,19 +16,22 @@ namespace kelvora {
 
 namespace {
 
-// The raw events of masters only: one per click, whatever device made it.
-struct RawButtonMask {
+// The raw events of masters only: one per click or motion report, whatever device made it.
+struct RawEventMask {
     xcb_input_event_mask_t Head{XCB_INPUT_DEVICE_ALL_MASTER, 1};
-    std::uint32_t Bits =
-        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    std::uint32_t Bits = 0;
 };
 
-bool SelectRawButtons(xcb_connection_t* connection) {
+constexpr std::uint32_t RawButtons =
+    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+
+// Each selection replaces the one before on the root.
+bool SelectRawEvents(xcb_connection_t* connection, std::uint32_t bits) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (screen == nullptr) {
         return false;
     }
-    RawButtonMask mask;
+    RawEventMask mask{.Bits = bits};
     const XcbReply<xcb_generic_error_t> error{xcb_request_check(
         connection, xcb_input_xi_select_events_checked(connection, screen->root, 1, &mask.Head))};
     return !error;
@@ -61,7 +64,7 @@ std::unique_ptr<RawButtonThread> RawButtonThread::Start(const Clock& clock,
         (version->major_version == 2 && version->minor_version < 1)) {
         return nullptr;
     }
-    if (!SelectRawButtons(connection.get())) {
+    if (!SelectRawEvents(connection.get(), RawButtons)) {
         return nullptr;
     }
     const int stopFd = eventfd(0, EFD_CLOEXEC);
@@ -122,7 +125,7 @@ void RawButtonThread::Run() {
                 // Waiting for the reply may have read events that came in after the first reading.
                 arrival = clock_.Now();
             } else {
-                LogRawButton(*event, arrival);
+                LogRawEvent(*event, arrival);
             }
             event.reset(xcb_poll_for_queued_event(connection_.get()));
         }
@@ -135,13 +138,28 @@ void RawButtonThread::Run() {
     }
 }
 
-void RawButtonThread::LogRawButton(const xcb_generic_event_t& event,
-                                   std::chrono::nanoseconds arrival) {
+void RawButtonThread::StartMotionArrivals() {
+    motion_.Start();
+    // The motion events come only from here on: a run's thread reads none.
+    SelectRawEvents(connection_.get(), RawButtons | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION);
+}
+
+std::vector<std::chrono::nanoseconds> RawButtonThread::StopMotionArrivals() {
+    SelectRawEvents(connection_.get(), RawButtons);
+    return motion_.Stop();
+}
+
+void RawButtonThread::LogRawEvent(const xcb_generic_event_t& event,
+                                  std::chrono::nanoseconds arrival) {
     if ((event.response_type & 0x7F) != XCB_GE_GENERIC ||
         reinterpret_cast<const xcb_ge_generic_event_t&>(event).extension != inputOpcode_) {
         return;
     }
     const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
+    if (raw.event_type == XCB_INPUT_RAW_MOTION) {
+        motion_.Add(arrival);
+        return;
+    }
     if (raw.event_type != XCB_INPUT_RAW_BUTTON_PRESS &&
         raw.event_type != XCB_INPUT_RAW_BUTTON_RELEASE) {
         return;

@@ -10,12 +10,14 @@
 #include "platform/InputThread.h"
 #include "platform/ThreadPriority.h"
 #include "platform/x11/XcbConnection.h"
+#include "timing/MotionArrivalLog.h"
 #include "timing/RawButtonLog.h"
 
 namespace kelvora {
 
 // Reads the raw button events of every pointer on a connection of its own and logs each with
 // the moment it came off the connection, before any other work of the program can hold it up.
+// The raw motion events are asked of the server only while the timing check records them.
 class RawButtonThread final : public InputThread {
 public:
     using RaisePriority = std::function<InputThreadPriority(pthread_t thread, pid_t threadId)>;
@@ -34,18 +36,23 @@ public:
     }
     InputThreadPriority Priority() const override { return priority_; }
 
+    bool ReadsMotion() const override { return true; }
+    void StartMotionArrivals() override;
+    std::vector<std::chrono::nanoseconds> StopMotionArrivals() override;
+
 private:
     RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
                     const Clock& clock, const RaisePriority& raise);
 
     void Run();
     void ReadPointerMapping();
-    void LogRawButton(const xcb_generic_event_t& event, std::chrono::nanoseconds arrival);
+    void LogRawEvent(const xcb_generic_event_t& event, std::chrono::nanoseconds arrival);
 
     XcbConnection connection_;
     std::uint8_t inputOpcode_;
     const Clock& clock_;
     RawButtonLog log_;
+    MotionArrivalLog motion_;
     std::vector<std::uint8_t> pointerMapping_;
     // Written once to stop the thread.
     int stopFd_;
