@@ -102,8 +102,9 @@ std::string ProgressText(const TimingReader& reader, std::chrono::nanoseconds el
     if (reader.Countdown == std::chrono::seconds::zero()) {
         return reader.Title + "...";
     }
+    // The count ends at one: the reader's own timer, not this text, says when it is over.
     const auto left = std::max(std::chrono::ceil<std::chrono::seconds>(reader.Countdown - elapsed),
-                               std::chrono::seconds::zero());
+                               std::chrono::seconds(1));
     return reader.Title + ": " + std::to_string(left.count()) + " s";
 }
 
