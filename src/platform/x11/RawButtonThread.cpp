@@ -25,15 +25,19 @@ struct RawEventMask {
 constexpr std::uint32_t RawButtons =
     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
 
-// Each selection replaces the one before on the root.
-bool SelectRawEvents(xcb_connection_t* connection, std::uint32_t bits) {
+xcb_window_t RootWindow(xcb_connection_t* connection) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (screen == nullptr) {
+    return screen != nullptr ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+bool SelectRawButtons(xcb_connection_t* connection) {
+    const xcb_window_t root = RootWindow(connection);
+    if (root == XCB_WINDOW_NONE) {
         return false;
     }
-    RawEventMask mask{.Bits = bits};
+    RawEventMask mask{.Bits = RawButtons};
     const XcbReply<xcb_generic_error_t> error{xcb_request_check(
-        connection, xcb_input_xi_select_events_checked(connection, screen->root, 1, &mask.Head))};
+        connection, xcb_input_xi_select_events_checked(connection, root, 1, &mask.Head))};
     return !error;
 }
 
@@ -64,21 +68,21 @@ std::unique_ptr<RawButtonThread> RawButtonThread::Start(const Clock& clock,
         (version->major_version == 2 && version->minor_version < 1)) {
         return nullptr;
     }
-    if (!SelectRawEvents(connection.get(), RawButtons)) {
+    if (!SelectRawButtons(connection.get())) {
         return nullptr;
     }
-    const int stopFd = eventfd(0, EFD_CLOEXEC);
-    if (stopFd < 0) {
+    const int wakeFd = eventfd(0, EFD_CLOEXEC);
+    if (wakeFd < 0) {
         return nullptr;
     }
     return std::unique_ptr<RawButtonThread>(
-        new RawButtonThread(std::move(connection), extension->major_opcode, stopFd, clock, raise));
+        new RawButtonThread(std::move(connection), extension->major_opcode, wakeFd, clock, raise));
 }
 
-RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
+RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int wakeFd,
                                  const Clock& clock, const RaisePriority& raise)
     : connection_(std::move(connection)), inputOpcode_(inputOpcode), clock_(clock),
-      stopFd_(stopFd) {
+      wakeFd_(wakeFd) {
     ReadPointerMapping();
     std::promise<pid_t> started;
     std::future<pid_t> threadId = started.get_future();
@@ -93,11 +97,17 @@ RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpc
 }
 
 RawButtonThread::~RawButtonThread() {
-    const std::uint64_t stop = 1;
-    // An eventfd takes a write of 1 unless its count is about to overflow, which one write is not.
-    [[maybe_unused]] const ssize_t written = write(stopFd_, &stop, sizeof stop);
+    stopAsked_ = true;
+    Wake();
     thread_.join();
-    close(stopFd_);
+    close(wakeFd_);
+}
+
+void RawButtonThread::Wake() {
+    const std::uint64_t one = 1;
+    // An eventfd takes a write of 1 unless its count is about to overflow, which the thread's
+    // reading of it after each wake keeps it far from.
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
 void RawButtonThread::ReadPointerMapping() {
@@ -113,7 +123,7 @@ void RawButtonThread::ReadPointerMapping() {
 
 void RawButtonThread::Run() {
     std::array<pollfd, 2> watched{
-        {{xcb_get_file_descriptor(connection_.get()), POLLIN, 0}, {stopFd_, POLLIN, 0}}};
+        {{xcb_get_file_descriptor(connection_.get()), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
     while (xcb_connection_has_error(connection_.get()) == 0) {
         // One read off the socket; what comes in later waits for the next round and its reading.
         XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())};
@@ -133,20 +143,53 @@ void RawButtonThread::Run() {
             return;
         }
         if (watched[1].revents != 0) {
-            return;
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &wakes, sizeof wakes);
+            if (stopAsked_) {
+                return;
+            }
+            SelectAsked();
         }
     }
 }
 
+void RawButtonThread::SelectAsked() {
+    const bool asked = motionAsked_;
+    RawEventMask mask{.Bits = asked ? RawButtons | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : RawButtons};
+    // It replaces the buttons' selection of the start, which the server took, so its answer
+    // tells nothing new; the answer says that the server has it. Events read meanwhile are
+    // stamped when the loop comes back to them, a moment later.
+    const XcbReply<xcb_generic_error_t> error{xcb_request_check(
+        connection_.get(), xcb_input_xi_select_events_checked(
+                               connection_.get(), RootWindow(connection_.get()), 1, &mask.Head))};
+    {
+        const std::lock_guard lock(selectionMutex_);
+        motionSelected_ = asked;
+    }
+    selectionMade_.notify_all();
+}
+
+void RawButtonThread::WaitForMotionSelected(bool selected) {
+    std::unique_lock lock(selectionMutex_);
+    // Bounded for a thread that lost its connection and answers no more.
+    selectionMade_.wait_for(lock, std::chrono::seconds(1),
+                            [this, selected] { return motionSelected_ == selected; });
+}
+
+// The server sends motion events only while they are asked for: a run's thread reads none.
 void RawButtonThread::StartMotionArrivals() {
     motion_.Start();
-    // The motion events come only from here on: a run's thread reads none.
-    SelectRawEvents(connection_.get(), RawButtons | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION);
+    motionAsked_ = true;
+    Wake();
+    WaitForMotionSelected(true);
 }
 
 std::vector<std::chrono::nanoseconds> RawButtonThread::StopMotionArrivals() {
-    SelectRawEvents(connection_.get(), RawButtons);
-    return motion_.Stop();
+    std::vector<std::chrono::nanoseconds> arrivals = motion_.Stop();
+    motionAsked_ = false;
+    Wake();
+    WaitForMotionSelected(false);
+    return arrivals;
 }
 
 void RawButtonThread::LogRawEvent(const xcb_generic_event_t& event,

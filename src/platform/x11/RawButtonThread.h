@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -41,10 +44,17 @@ public:
     std::vector<std::chrono::nanoseconds> StopMotionArrivals() override;
 
 private:
-    RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
+    RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int wakeFd,
                     const Clock& clock, const RaisePriority& raise);
 
     void Run();
+    // Tells the thread to look at what is asked of it.
+    void Wake();
+    // Selects the raw events asked for now, from the thread itself: another thread waiting on
+    // this connection could take the events the thread polls for, or lose its reply to it.
+    void SelectAsked();
+    // Until the server has the selection asked for.
+    void WaitForMotionSelected(bool selected);
     void ReadPointerMapping();
     void LogRawEvent(const xcb_generic_event_t& event, std::chrono::nanoseconds arrival);
 
@@ -54,8 +64,13 @@ private:
     RawButtonLog log_;
     MotionArrivalLog motion_;
     std::vector<std::uint8_t> pointerMapping_;
-    // Written once to stop the thread.
-    int stopFd_;
+    // Written to wake the thread when it is asked to stop or to read motion, or no longer to.
+    int wakeFd_;
+    std::atomic<bool> stopAsked_{false};
+    std::atomic<bool> motionAsked_{false};
+    std::mutex selectionMutex_;
+    std::condition_variable selectionMade_;
+    bool motionSelected_ = false;
     InputThreadPriority priority_;
     std::thread thread_;
 };
