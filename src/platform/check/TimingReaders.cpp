@@ -110,18 +110,20 @@ std::string ProgressText(const TimingReader& reader, std::chrono::nanoseconds el
 
 TimingReader MouseMotionReader(std::shared_ptr<MotionArrivalSource> source,
                                std::chrono::seconds duration) {
-    return {"Move the mouse in quick circles, without a pause, until the count ends", false,
-            [source = std::move(source), duration](TimingMeasurements& m,
-                                                   const std::atomic<bool>& cancelled) {
-                source->StartMotionArrivals();
-                QEventLoop loop;
-                QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-                QTimer cancelWatch;
-                QuitOnCancel(loop, cancelWatch, cancelled);
-                loop.exec();
-                m.MotionArrivals = source->StopMotionArrivals();
-            },
-            duration};
+    return {
+        "Move the mouse in quick circles over the window, without a pause, until the count ends",
+        false,
+        [source = std::move(source), duration](TimingMeasurements& m,
+                                               const std::atomic<bool>& cancelled) {
+            source->StartMotionArrivals();
+            QEventLoop loop;
+            QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+            QTimer cancelWatch;
+            QuitOnCancel(loop, cancelWatch, cancelled);
+            loop.exec();
+            m.MotionArrivals = source->StopMotionArrivals();
+        },
+        duration};
 }
 
 TimingMeasurements ReadDisplayFacts(QWindow* window) {

@@ -87,6 +87,8 @@ ReportLine AssessReportRate(const std::optional<ReportRate>& rate) {
                        line.Meaning;
     } else if (*rate->RateClass <= RateClasses.front()) {
         line.Judgement = Verdict::Caution;
+        line.Meaning += " A mouse that reports at " + std::to_string(RateClasses.back()) +
+                        " Hz keeps it to 1 ms at most.";
     }
     return line;
 }

@@ -130,11 +130,16 @@ TEST(ReportRate, ClassAndVerdictFromArrivals) {
 }
 
 TEST(ReportRate, MeaningSaysHowLongAPressCanWait) {
-    const ReportLine line =
+    const ReportLine slow =
         AssessReportRate(MeasureReportRate(Arrivals({microseconds(8000), microseconds(0), 300})));
-    EXPECT_EQ(line.Quantity, ReportQuantity::MouseReportRate);
-    EXPECT_EQ(line.Meaning, "A press can wait up to 8.00 ms before the computer learns of it, "
+    EXPECT_EQ(slow.Quantity, ReportQuantity::MouseReportRate);
+    EXPECT_EQ(slow.Meaning, "A press can wait up to 8.00 ms before the computer learns of it, "
                             "4.00 ms on average with an SD of 2.31 ms added to each reaction "
+                            "time. A mouse that reports at 1000 Hz keeps it to 1 ms at most.");
+    const ReportLine fast =
+        AssessReportRate(MeasureReportRate(Arrivals({microseconds(1000), microseconds(0), 300})));
+    EXPECT_EQ(fast.Meaning, "A press can wait up to 1.00 ms before the computer learns of it, "
+                            "0.50 ms on average with an SD of 0.29 ms added to each reaction "
                             "time.");
 }
 
