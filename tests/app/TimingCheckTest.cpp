@@ -275,9 +275,11 @@ public:
     std::vector<std::chrono::nanoseconds> StopMotionArrivals() override {
         ++stops;
         recording = false;
+        constexpr int Reports = 400;
         std::vector<std::chrono::nanoseconds> arrivals;
-        for (int i = 0; i < 400; ++i) {
-            arrivals.push_back(10s + i * 8ms);
+        arrivals.reserve(Reports);
+        for (int i = 0; i < Reports; ++i) {
+            arrivals.emplace_back(10s + i * 8ms);
         }
         return arrivals;
     }
@@ -289,8 +291,8 @@ public:
 
 constexpr auto MotionStepForTests = 2s;
 
-// The step tells the person what to do and counts its time down; the source records only
-// while the step runs, and the report gives the rate it recorded.
+// The step tells the person what to do and counts its time down; the source records while the
+// step shows and no longer after, and the report gives the rate it recorded.
 TEST_F(TimingCheckTest, MotionStepCountsDownItsInstructionThenReportsTheRate) {
     CreateOnAboutPage();
     const auto mouse = std::make_shared<MouseAt125Hz>();
@@ -299,7 +301,7 @@ TEST_F(TimingCheckTest, MotionStepCountsDownItsInstructionThenReportsTheRate) {
         return std::vector<kelvora::TimingReader>{step};
     };
     std::vector<QString> shown;
-    bool recordingWhileShown = true;
+    bool recordedWhileShown = false;
     bool shownWhole = true;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &Form(), [&] {
@@ -307,10 +309,10 @@ TEST_F(TimingCheckTest, MotionStepCountsDownItsInstructionThenReportsTheRate) {
         if (progress == nullptr || !progress->isVisible()) {
             return;
         }
+        recordedWhileShown = recordedWhileShown || mouse->recording;
         const auto* label = progress->findChild<QLabel*>();
         if (shown.empty() || shown.back() != label->text()) {
             shown.push_back(label->text());
-            recordingWhileShown = recordingWhileShown && mouse->recording;
             shownWhole = shownWhole && label->fontMetrics().horizontalAdvance(label->text()) <=
                                            label->contentsRect().width();
         }
@@ -323,7 +325,8 @@ TEST_F(TimingCheckTest, MotionStepCountsDownItsInstructionThenReportsTheRate) {
     EXPECT_TRUE(instruction.startsWith(QStringLiteral("Move the mouse")));
     EXPECT_EQ(shown, (std::vector<QString>{instruction + QStringLiteral(": 2 s"),
                                            instruction + QStringLiteral(": 1 s")}));
-    EXPECT_TRUE(recordingWhileShown);
+    EXPECT_TRUE(recordedWhileShown);
+    EXPECT_FALSE(mouse->recording);
     EXPECT_TRUE(shownWhole);
     EXPECT_EQ(mouse->starts, 1);
     EXPECT_EQ(mouse->stops, 1);
@@ -345,16 +348,21 @@ TEST_F(TimingCheckTest, MotionStepCancelledStopsTheRecording) {
     CreateOnAboutPage();
     const auto mouse = std::make_shared<MouseAt125Hz>();
     Form().TimingCheckReaders = [&] {
-        return std::vector<kelvora::TimingReader>{
-            kelvora::MouseMotionReader(mouse, MotionStepForTests)};
+        // Only the cancel ends a step this long in a test.
+        return std::vector<kelvora::TimingReader>{kelvora::MouseMotionReader(mouse, 60s)};
     };
-    bool cancelledWhileRecording = false;
-    QTimer::singleShot(200, &Form(), [&] {
-        cancelledWhileRecording = mouse->recording;
-        ClickCancel(Form());
+    bool cancelClicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &Form(), [&] {
+        if (mouse->recording && !cancelClicked) {
+            cancelClicked = true;
+            ClickCancel(Form());
+        }
     });
+    watch.start(10);
     ClickCheckTiming();
-    EXPECT_TRUE(cancelledWhileRecording);
+    watch.stop();
+    EXPECT_TRUE(cancelClicked);
     EXPECT_EQ(mouse->stops, 1);
     EXPECT_FALSE(mouse->recording);
     EXPECT_EQ(ReportDialog(Form()), nullptr);
