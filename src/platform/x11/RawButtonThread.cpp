@@ -156,10 +156,10 @@ void RawButtonThread::Run() {
 void RawButtonThread::SelectAsked() {
     const bool asked = motionAsked_;
     RawEventMask mask{.Bits = asked ? RawButtons | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : RawButtons};
-    // It replaces the buttons' selection of the start, which the server took, so its answer
-    // tells nothing new; the answer says that the server has it. Events read meanwhile are
-    // stamped when the loop comes back to them, a moment later.
-    const XcbReply<xcb_generic_error_t> error{xcb_request_check(
+    // Checked only to learn that the server has it: it replaces the start's selection, which the
+    // server took. Events read while waiting are stamped when the loop comes back to them, a
+    // moment later, as after a mapping change.
+    const XcbReply<xcb_generic_error_t> answer{xcb_request_check(
         connection_.get(), xcb_input_xi_select_events_checked(
                                connection_.get(), RootWindow(connection_.get()), 1, &mask.Head))};
     {
