@@ -216,7 +216,7 @@ void ExperimentScreen::RepaintInstructions() {
 
 PreciseTimingParts ExperimentScreen::SetPreciseTiming(bool on) {
     if (on && !preciseTiming) {
-        preciseTiming = std::make_unique<PreciseTiming>(clock, Surface(), this);
+        preciseTiming = std::make_shared<PreciseTiming>(clock, Surface(), this);
         WindowShown();
     }
     session.SetPresenter(on ? &preciseTiming->Presenter() : nullptr);
@@ -235,9 +235,9 @@ void ExperimentScreen::SurfaceChanged() {
     }
 }
 
-PreciseTimingParts ExperimentScreen::PlatformTimingParts() {
-    return preciseTiming ? preciseTiming->Parts()
-                         : PreciseTiming(clock, Surface(), nullptr).Parts();
+std::shared_ptr<PreciseTiming> ExperimentScreen::PlatformTiming() {
+    return preciseTiming ? preciseTiming
+                         : std::make_shared<PreciseTiming>(clock, Surface(), nullptr);
 }
 
 std::optional<ResponseStamp> ExperimentScreen::TakeInputStamp() {

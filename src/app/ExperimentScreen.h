@@ -56,8 +56,9 @@ public:
     PreciseTimingParts SetPreciseTiming(bool on);
     // The window is shown: precise timing learns its native window.
     void WindowShown();
-    // What the platform gives, also while precise timing is off.
-    PreciseTimingParts PlatformTimingParts();
+    // Precise timing as the platform gives it, also while it is off: then made for the caller
+    // alone, to be asked what it gives and to read the mouse's motion for the timing check.
+    std::shared_ptr<PreciseTiming> PlatformTiming();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,7 +81,8 @@ private:
     std::optional<StimulusImages> pictures;
     std::unique_ptr<VirtualButton> leftVirtualButton;
     std::unique_ptr<VirtualButton> rightVirtualButton;
-    std::unique_ptr<PreciseTiming> preciseTiming;
+    // Shared with a timing check while one runs.
+    std::shared_ptr<PreciseTiming> preciseTiming;
 };
 
 } // namespace kelvora

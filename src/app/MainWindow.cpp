@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <memory>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLocale>
@@ -21,6 +23,7 @@
 #include "app/TimingCheckProgress.h"
 #include "app/TimingReportContent.h"
 #include "app/Utf8Text.h"
+#include "platform/PreciseTiming.h"
 #include "platform/audio/SoundCardInput.h"
 #include "settings/RunsFolderCheck.h"
 
@@ -64,8 +67,13 @@ MainWindow::MainWindow(Prompts& windowPrompts, const QString& settingsFilePath, 
     connect(leaveFullScreenShortcut, &QShortcut::activated, this, &MainWindow::ToggleFullScreen);
 
     TimingCheckReaders = [this] {
-        // The platform's own answer, also when precise timing has not been switched on yet.
-        return SystemTimingReaders(windowHandle(), screen->PlatformTimingParts());
+        // The platform's own answer, also when precise timing has not been switched on yet; the
+        // motion reader keeps it for as long as the readers live.
+        const std::shared_ptr<PreciseTiming> timing = screen->PlatformTiming();
+        MotionArrivalSource* motion = timing->MotionArrivals();
+        return SystemTimingReaders(
+            windowHandle(), timing->Parts(),
+            motion != nullptr ? std::shared_ptr<MotionArrivalSource>(timing, motion) : nullptr);
     };
 
     session->SetDisplayReader([this] { return ReadDisplayFacts(windowHandle()); });

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace kelvora {
 
@@ -13,10 +16,6 @@ namespace {
 // The window manager draws the window's icon and its buttons beside the title, each about a
 // line high, with room between them.
 constexpr int TitleBarLinesBesideTitle = 10;
-
-QString ReadingText(const std::string& title) {
-    return QString::fromStdString(title) + QStringLiteral("...");
-}
 
 // How wide the title bar must be for the title whole, as the window manager shows it: with the
 // program's name, in a bold face.
@@ -37,7 +36,7 @@ void FixSizeForEveryReading(QProgressDialog& progress, const std::vector<TimingR
     const QString first = progress.labelText();
     QSize size = progress.sizeHint();
     for (const TimingReader& reader : readers) {
-        progress.setLabelText(ReadingText(reader.Title));
+        progress.setLabelText(QString::fromStdString(ProgressText(reader, {})));
         size = size.expandedTo(progress.sizeHint());
     }
     progress.setLabelText(first);
@@ -61,14 +60,32 @@ RunTimingCheckWithProgress(QWidget* window, const std::vector<TimingReader>& rea
     FixSizeForEveryReading(progress, readers);
     QObject::connect(&progress, &QProgressDialog::canceled, &progress,
                      [&cancelled] { cancelled = true; });
+    // A reader that asks the person to do something counts its time down.
+    const TimingReader* current = nullptr;
+    QElapsedTimer sinceStart;
+    QTimer countdown;
+    countdown.setInterval(100);
+    const auto showReading = [&] {
+        progress.setLabelText(QString::fromStdString(
+            ProgressText(*current, std::chrono::nanoseconds(sinceStart.nsecsElapsed()))));
+    };
+    QObject::connect(&countdown, &QTimer::timeout, &progress, showReading);
     progress.show();
     std::optional<TimingMeasurements> measurements = RunTimingReaders(
         readers,
-        [&progress](int index, const std::string& title) {
+        [&](int index, const TimingReader& reader) {
+            current = &reader;
+            sinceStart.start();
             progress.setValue(index);
-            progress.setLabelText(ReadingText(title));
+            showReading();
+            if (reader.Countdown > std::chrono::seconds::zero()) {
+                countdown.start();
+            } else {
+                countdown.stop();
+            }
         },
         cancelled);
+    countdown.stop();
     progress.hide();
     return measurements;
 }

@@ -3,15 +3,17 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/MotionArrivalSource.h"
 #include "timing/InputThreadPriority.h"
 #include "timing/RawButtonLog.h"
 
 namespace kelvora {
 
-// A thread of the program's own that stamps the display server's button events as they arrive.
-class InputThread {
+// A thread of the program's own that stamps the display server's button events as they arrive,
+// and where it can, the pointer's motion while the timing check asks.
+class InputThread : public MotionArrivalSource {
 public:
-    virtual ~InputThread() = default;
+    ~InputThread() override = default;
 
     // When the raw event of this button event arrived; taken once.
     virtual std::optional<std::chrono::nanoseconds> TakeArrival(const ButtonEventKey& key) = 0;

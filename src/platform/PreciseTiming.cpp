@@ -151,6 +151,17 @@ std::optional<ResponseStamp> PreciseTiming::TakeInputStamp() {
     return std::exchange(inputStamp_, std::nullopt);
 }
 
+MotionArrivalSource* PreciseTiming::MotionArrivals() {
+    for (MotionArrivalSource* source :
+         {static_cast<MotionArrivalSource*>(inputThread_.get()),
+          static_cast<MotionArrivalSource*>(compositorTimes_.get())}) {
+        if (source != nullptr && source->ReadsMotion()) {
+            return source;
+        }
+    }
+    return nullptr;
+}
+
 // The window sees a mouse event before any widget does: the earliest reading of our clock.
 bool PreciseTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && IsMouseButtonEvent(event)) {

@@ -12,6 +12,7 @@
 #include "experiment/StimulusPresenter.h"
 #include "platform/CompositorInputTimes.h"
 #include "platform/InputThread.h"
+#include "platform/MotionArrivalSource.h"
 #include "platform/PlatformPresenter.h"
 #include "platform/StimulusSurface.h"
 #include "timing/PreciseTimingStatus.h"
@@ -39,6 +40,8 @@ public:
     void SurfaceChanged();
     // The moment of the mouse event being handled, taken once.
     std::optional<ResponseStamp> TakeInputStamp();
+    // What tells when the pointer's motion reports came; none where nothing here reads them.
+    MotionArrivalSource* MotionArrivals();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +21,7 @@
 
 #include "MainFormFixture.h"
 #include "about/BuildInfo.h"
+#include "platform/MotionArrivalSource.h"
 #include "timing/check/TimingReport.h"
 #include "timing/check/TimingReportText.h"
 
@@ -260,6 +263,129 @@ INSTANTIATE_TEST_SUITE_P(Table, TimingCheckCancel,
                          [](const testing::TestParamInfo<CancelRow>& info) {
                              return std::string(info.param.Name);
                          });
+
+// Stands in for the input thread: a mouse at 125 Hz moved all the while it is asked.
+class MouseAt125Hz final : public kelvora::MotionArrivalSource {
+public:
+    bool ReadsMotion() const override { return true; }
+    void StartMotionArrivals() override {
+        ++starts;
+        recording = true;
+    }
+    std::vector<std::chrono::nanoseconds> StopMotionArrivals() override {
+        ++stops;
+        recording = false;
+        constexpr int Reports = 400;
+        std::vector<std::chrono::nanoseconds> arrivals;
+        arrivals.reserve(Reports);
+        for (int i = 0; i < Reports; ++i) {
+            arrivals.emplace_back(10s + i * 8ms);
+        }
+        return arrivals;
+    }
+
+    int starts = 0;
+    int stops = 0;
+    bool recording = false;
+};
+
+constexpr auto MotionStepForTests = 2s;
+
+// The step tells the person what to do and counts its time down; the source records while the
+// step shows and no longer after, and the report gives the rate it recorded.
+TEST_F(TimingCheckTest, MotionStepCountsDownItsInstructionThenReportsTheRate) {
+    CreateOnAboutPage();
+    const auto mouse = std::make_shared<MouseAt125Hz>();
+    const kelvora::TimingReader step = kelvora::MouseMotionReader(mouse, MotionStepForTests);
+    Form().TimingCheckReaders = [&] {
+        return std::vector<kelvora::TimingReader>{step};
+    };
+    std::vector<QString> shown;
+    bool recordedWhileShown = false;
+    bool shownWhole = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &Form(), [&] {
+        const QProgressDialog* progress = Progress(Form());
+        if (progress == nullptr || !progress->isVisible()) {
+            return;
+        }
+        recordedWhileShown = recordedWhileShown || mouse->recording;
+        const auto* label = progress->findChild<QLabel*>();
+        if (shown.empty() || shown.back() != label->text()) {
+            shown.push_back(label->text());
+            shownWhole = shownWhole && label->fontMetrics().horizontalAdvance(label->text()) <=
+                                           label->contentsRect().width();
+        }
+    });
+    watch.start(20);
+    ClickCheckTiming();
+    watch.stop();
+
+    const QString instruction = QString::fromStdString(step.Title);
+    EXPECT_TRUE(instruction.startsWith(QStringLiteral("Move the mouse")));
+    EXPECT_EQ(shown, (std::vector<QString>{instruction + QStringLiteral(": 2 s"),
+                                           instruction + QStringLiteral(": 1 s")}));
+    EXPECT_TRUE(recordedWhileShown);
+    EXPECT_FALSE(mouse->recording);
+    EXPECT_TRUE(shownWhole);
+    EXPECT_EQ(mouse->starts, 1);
+    EXPECT_EQ(mouse->stops, 1);
+    ASSERT_TRUE(Form().Session().LastTimingReport());
+    const std::vector<kelvora::ReportLine>& lines = Form().Session().LastTimingReport()->Lines;
+    const auto rate = std::find_if(lines.begin(), lines.end(), [](const kelvora::ReportLine& l) {
+        return l.Quantity == kelvora::ReportQuantity::MouseReportRate;
+    });
+    ASSERT_NE(rate, lines.end());
+    EXPECT_EQ(rate->Value, "125 Hz, a report every 8.00 ms");
+    QDialog* report = ReportDialog(Form());
+    ASSERT_NE(report, nullptr);
+    report->close();
+}
+
+// Cancelled while the person moves the mouse: the source is told to stop, so that the thread
+// reads no motion afterwards, and nothing is reported.
+TEST_F(TimingCheckTest, MotionStepCancelledStopsTheRecording) {
+    CreateOnAboutPage();
+    const auto mouse = std::make_shared<MouseAt125Hz>();
+    Form().TimingCheckReaders = [&] {
+        // Only the cancel ends a step this long in a test.
+        return std::vector<kelvora::TimingReader>{kelvora::MouseMotionReader(mouse, 60s)};
+    };
+    bool cancelClicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &Form(), [&] {
+        if (mouse->recording && !cancelClicked) {
+            cancelClicked = true;
+            ClickCancel(Form());
+        }
+    });
+    watch.start(10);
+    ClickCheckTiming();
+    watch.stop();
+    EXPECT_TRUE(cancelClicked);
+    EXPECT_EQ(mouse->stops, 1);
+    EXPECT_FALSE(mouse->recording);
+    EXPECT_EQ(ReportDialog(Form()), nullptr);
+    EXPECT_FALSE(Form().Session().LastTimingReport());
+}
+
+// Where no input thread reads motion, the check asks nobody to move the mouse; where one does,
+// it asks last, so that the hand disturbs no other reading.
+TEST_F(TimingCheckTest, SystemReadersAskForMotionOnlyWhereASourceReadsIt) {
+    CreateOnAboutPage();
+    const std::string instruction =
+        kelvora::MouseMotionReader(std::make_shared<MouseAt125Hz>()).Title;
+    const std::vector<kelvora::TimingReader> without =
+        kelvora::SystemTimingReaders(Form().windowHandle(), {}, nullptr);
+    EXPECT_TRUE(std::none_of(without.begin(), without.end(), [&](const kelvora::TimingReader& r) {
+        return r.Title == instruction;
+    }));
+    const std::vector<kelvora::TimingReader> with =
+        kelvora::SystemTimingReaders(Form().windowHandle(), {}, std::make_shared<MouseAt125Hz>());
+    ASSERT_EQ(with.size(), without.size() + 1);
+    EXPECT_EQ(with.back().Title, instruction);
+    EXPECT_EQ(with.back().Countdown, kelvora::MouseMotionDuration);
+}
 
 TEST_F(TimingCheckTest, AFinishedCheckLeavesRunStateTableAndSettingsAlone) {
     CreateOnAboutPage();

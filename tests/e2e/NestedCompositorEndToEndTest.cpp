@@ -16,6 +16,7 @@
 #include "MonotonicClock.h"
 #include "RunFileText.h"
 #include "SettingsFile.h"
+#include "SteadyPointerMotion.h"
 #include "TemporaryFolder.h"
 #include "TimingCheckReport.h"
 #include "WaitFor.h"
@@ -254,6 +255,22 @@ TEST_P(CompositorTimesEndToEnd, TimingCheckNamesTheCompositorsStampsOnEveryLine)
     EXPECT_NE(LineOf(*report, "Precise timing").find("the compositor's nanosecond stamps"),
               std::string::npos)
         << *report;
+}
+
+// The host's pointer moved over the program's window as a 125 Hz mouse reports: the compositor's
+// time of each motion gives the rate.
+TEST_P(CompositorTimesEndToEnd, TimingCheckTimesTheMouseFromTheCompositorsMotionTimes) {
+    // A trial's clicks give the window the keyboard, which the check's keys need.
+    ASSERT_TRUE(RunTrial());
+    std::optional<std::string> report;
+    {
+        const SteadyPointerMotion motion(host_->DisplayName(), 8000us,
+                                         WaylandKelvoraApp::RestingPoint());
+        report = CopyTimingReport();
+    }
+    ASSERT_TRUE(report) << "no report on the clipboard";
+    const std::string line = LineOf(*report, "Mouse report rate");
+    EXPECT_EQ(line.rfind("Mouse report rate: 125 Hz, a report every ", 0), 0U) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, CompositorTimesEndToEnd,

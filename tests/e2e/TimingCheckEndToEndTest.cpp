@@ -13,6 +13,7 @@
 #include "E2eOptions.h"
 #include "EndToEndLimits.h"
 #include "KelvoraApp.h"
+#include "SteadyPointerMotion.h"
 #include "TemporaryFolder.h"
 #include "TimingCheckReport.h"
 #include "XServerSession.h"
@@ -40,13 +41,13 @@ void PrintTo(const CheckRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class TimingCheckEndToEnd : public testing::TestWithParam<CheckRow> {
+// The program in a session of the row's server, from which it runs the check.
+class TimingCheckSession : public testing::Test {
 protected:
-    void SetUp() override {
-        artifacts_ = FreshArtifactsFolder("TimingCheck_" + GetParam().name);
-        session_ = std::make_unique<XServerSession>(GetParam().server, artifacts_,
-                                                    GetParam().serverArguments);
-        if (GetParam().compositor) {
+    void Begin(const CheckRow& row) {
+        artifacts_ = FreshArtifactsFolder("TimingCheck_" + row.name);
+        session_ = std::make_unique<XServerSession>(row.server, artifacts_, row.serverArguments);
+        if (row.compositor) {
             standIn_ = std::make_unique<CompositorStandIn>(session_->DisplayName());
             ASSERT_TRUE(standIn_->OwnsSelection());
         }
@@ -64,9 +65,16 @@ protected:
         session_.reset();
     }
 
-    // Runs the check from the About page and copies its report.
-    std::string CheckTiming() {
-        const TimingCheckRun run = RunTimingCheck(*app_, *session_, CheckTimeout);
+    // Runs the check from the About page and copies its report; the pointer moves as a mouse
+    // reporting every motionInterval once the page is open, where one is given.
+    std::string CheckTiming(std::optional<std::chrono::microseconds> motionInterval = {}) {
+        app_->OpenPage(Page::About);
+        std::optional<SteadyPointerMotion> motion;
+        if (motionInterval) {
+            motion.emplace(session_->DisplayName(), *motionInterval);
+        }
+        const TimingCheckRun run = RunTimingCheckOnAboutPage(*session_, CheckTimeout);
+        motion.reset();
         RecordProperty("check_ms", std::to_string(run.took.count()));
         if (!run.report) {
             ADD_FAILURE() << "no report after " << run.took.count() << " ms";
@@ -81,6 +89,12 @@ protected:
     std::unique_ptr<XServerSession> session_;
     std::unique_ptr<CompositorStandIn> standIn_;
     std::unique_ptr<KelvoraApp> app_;
+};
+
+class TimingCheckEndToEnd : public TimingCheckSession,
+                            public testing::WithParamInterface<CheckRow> {
+protected:
+    void SetUp() override { Begin(GetParam()); }
 };
 
 TEST_P(TimingCheckEndToEnd, ReportTellsWhatThisServerIs) {
@@ -138,6 +152,60 @@ INSTANTIATE_TEST_SUITE_P(
                  55.0,
                  66.0}),
     [](const testing::TestParamInfo<CheckRow>& info) { return info.param.name; });
+
+// The pointer moved through XTest as a mouse reporting every Interval would.
+struct MotionRow {
+    CheckRow session;
+    std::chrono::microseconds interval;
+    // How the report names the rate, and its verdict.
+    std::string rateNamed;
+};
+
+void PrintTo(const MotionRow& row, std::ostream* out) {
+    *out << row.session.name;
+}
+
+class TimingCheckMotionEndToEnd : public TimingCheckSession,
+                                  public testing::WithParamInterface<MotionRow> {
+protected:
+    void SetUp() override { Begin(GetParam().session); }
+};
+
+// The harness moves the pointer at a known rate through the whole check: the report names that
+// rate. The machine's noise moves single intervals, not the median of hundreds.
+TEST_P(TimingCheckMotionEndToEnd, ReportNamesTheRateThePointerMovedAt) {
+    const std::string report = CheckTiming(GetParam().interval);
+    ASSERT_FALSE(report.empty());
+    const std::string line = LineOf(report, "Mouse report rate");
+    std::smatch value;
+    ASSERT_TRUE(std::regex_search(line, value,
+                                  std::regex("^Mouse report rate: " + GetParam().rateNamed +
+                                             R"(, a report every ([0-9.]+) ms \[)")))
+        << line;
+    // Within the band the report gives the rate's class.
+    const double ms = std::stod(value[1].str());
+    const double injected = std::chrono::duration<double, std::milli>(GetParam().interval).count();
+    EXPECT_GT(ms, injected / 1.2) << line;
+    EXPECT_LT(ms, injected / 0.8) << line;
+    EXPECT_NE(line.find("A press can wait up to"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PointerMotion, TimingCheckMotionEndToEnd,
+    testing::Values(
+        MotionRow{{"Xvfb125Hz", DisplayServer::Xvfb, VirtualServer, {}, false, 55.0, 66.0},
+                  8000us,
+                  "125 Hz"},
+        MotionRow{{"XorgDummyDriver250Hz",
+                   DisplayServer::Xorg,
+                   "The X.Org Foundation, no graphics driver",
+                   {},
+                   false,
+                   55.0,
+                   66.0},
+                  4000us,
+                  "250 Hz"}),
+    [](const testing::TestParamInfo<MotionRow>& info) { return info.param.session.name; });
 
 } // namespace
 } // namespace kelvora::e2e

@@ -1,5 +1,6 @@
 #include "platform/x11/RawButtonThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -109,6 +110,36 @@ TEST_F(RawButtonThreadOnXvfb, FollowsAMappingChangedWhileItRuns) {
     EXPECT_TRUE(TakeLogged(Right, ButtonTransition::Press, pressed))
         << "the first physical button is the right one now";
     EXPECT_FALSE(TakeLogged(Left, ButtonTransition::Press, pressed, false));
+}
+
+// Motion before a start or after a stop is not asked of the server; between them every report
+// is kept, each read after the motion that made it.
+TEST_F(RawButtonThreadOnXvfb, KeepsMotionArrivalsOnlyWhileAsked) {
+    e2e::XDriver& driver = session_.Driver();
+    // Every motion the server took before a press was read no later than the press.
+    const auto moveThenWaitForThePress = [&](int moves, int from) {
+        for (int i = 0; i < moves; ++i) {
+            driver.MovePointer(100 + from + i, 100);
+        }
+        const Bracket pressed = driver.PressButton(Left);
+        ASSERT_TRUE(TakeLogged(Left, ButtonTransition::Press, pressed));
+        const Bracket released = driver.ReleaseButton(Left);
+        ASSERT_TRUE(TakeLogged(Left, ButtonTransition::Release, released));
+    };
+    EXPECT_TRUE(thread_->ReadsMotion());
+    moveThenWaitForThePress(5, 0);
+
+    const std::chrono::nanoseconds started = clock_.Now();
+    thread_->StartMotionArrivals();
+    moveThenWaitForThePress(20, 10);
+    const std::vector<std::chrono::nanoseconds> kept = thread_->StopMotionArrivals();
+    ASSERT_EQ(kept.size(), 20U) << "one arrival for each motion";
+    EXPECT_GE(kept.front(), started);
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+
+    moveThenWaitForThePress(5, 40);
+    thread_->StartMotionArrivals();
+    EXPECT_TRUE(thread_->StopMotionArrivals().empty()) << "motion after the stop kept";
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +16,7 @@
 #include <QWindow>
 
 #include "platform/DisplayPlatform.h"
+#include "platform/MotionArrivalSource.h"
 #include "platform/check/SystemReaders.h"
 #include "timing/check/TimingFacts.h"
 #ifdef KELVORA_WINDOWS_READERS
@@ -40,6 +44,16 @@ constexpr auto BusyReadDuration = 2s;
 constexpr int TimerTicks = 100;
 constexpr auto TimerInterval = 20ms;
 
+// A cancel comes through the event loop too; the watch looks for it between other events.
+void QuitOnCancel(QEventLoop& loop, QTimer& watch, const std::atomic<bool>& cancelled) {
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &cancelled] {
+        if (cancelled.load()) {
+            loop.quit();
+        }
+    });
+    watch.start(50);
+}
+
 // The ticks of a 20 ms timer on this thread, each as late as it came after the one before.
 std::vector<std::chrono::nanoseconds> TimerLateness(const std::atomic<bool>& cancelled) {
     std::vector<std::chrono::nanoseconds> lateness;
@@ -56,14 +70,8 @@ std::vector<std::chrono::nanoseconds> TimerLateness(const std::atomic<bool>& can
             loop.quit();
         }
     });
-    // A cancel comes through the event loop too; look for it between ticks.
     QTimer cancelWatch;
-    QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
-        if (cancelled.load()) {
-            loop.quit();
-        }
-    });
-    cancelWatch.start(50);
+    QuitOnCancel(loop, cancelWatch, cancelled);
     elapsed.start();
     timer.start();
     loop.exec();
@@ -91,6 +99,34 @@ void ReadScreens(TimingMeasurements& m, QWindow* window, bool x11) {
 
 } // namespace
 
+std::string ProgressText(const TimingReader& reader, std::chrono::nanoseconds elapsed) {
+    if (reader.Countdown == std::chrono::seconds::zero()) {
+        return reader.Title + "...";
+    }
+    // The count ends at one: the reader's own timer, not this text, says when it is over.
+    const auto left = std::max(std::chrono::ceil<std::chrono::seconds>(reader.Countdown - elapsed),
+                               std::chrono::seconds(1));
+    return reader.Title + ": " + std::to_string(left.count()) + " s";
+}
+
+TimingReader MouseMotionReader(std::shared_ptr<MotionArrivalSource> source,
+                               std::chrono::seconds duration) {
+    return {
+        "Move the mouse in quick circles over the window, without a pause, until the count ends",
+        false,
+        [source = std::move(source), duration](TimingMeasurements& m,
+                                               const std::atomic<bool>& cancelled) {
+            source->StartMotionArrivals();
+            QEventLoop loop;
+            QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+            QTimer cancelWatch;
+            QuitOnCancel(loop, cancelWatch, cancelled);
+            loop.exec();
+            m.MotionArrivals = source->StopMotionArrivals();
+        },
+        duration};
+}
+
 TimingMeasurements ReadDisplayFacts(QWindow* window) {
     TimingMeasurements m;
 #ifdef KELVORA_X11_PRESENT
@@ -107,7 +143,8 @@ TimingMeasurements ReadDisplayFacts(QWindow* window) {
     return m;
 }
 
-std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingParts preciseTiming) {
+std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingParts preciseTiming,
+                                              std::shared_ptr<MotionArrivalSource> motion) {
     std::vector<TimingReader> readers;
     const bool x11 = OnX11Platform();
 #ifdef KELVORA_X11_PRESENT
@@ -193,17 +230,21 @@ std::vector<TimingReader> SystemTimingReaders(QWindow* window, PreciseTimingPart
 #endif
                            m.PreciseTiming = preciseTiming;
                        }});
+    // Last, so that the hand's motion disturbs no other reading.
+    if (motion != nullptr) {
+        readers.push_back(MouseMotionReader(std::move(motion)));
+    }
     return readers;
 }
 
 std::optional<TimingMeasurements>
 RunTimingReaders(const std::vector<TimingReader>& readers,
-                 const std::function<void(int index, const std::string& title)>& progress,
+                 const std::function<void(int index, const TimingReader& reader)>& progress,
                  const std::atomic<bool>& cancelled) {
     TimingMeasurements measurements;
     for (std::size_t i = 0; i < readers.size() && !cancelled.load(); ++i) {
         const TimingReader& reader = readers[i];
-        progress(static_cast<int>(i), reader.Title);
+        progress(static_cast<int>(i), reader);
         // Let the progress show before a reader that holds this thread.
         QCoreApplication::processEvents();
         if (!reader.OnWorkerThread) {

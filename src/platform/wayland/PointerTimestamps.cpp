@@ -16,8 +16,6 @@ void Ignore(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
             wl_surface* /*surface*/, wl_fixed_t /*x*/, wl_fixed_t /*y*/) {}
 void IgnoreLeave(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
                  wl_surface* /*surface*/) {}
-void IgnoreMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t /*x*/,
-                  wl_fixed_t /*y*/) {}
 void IgnoreAxis(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/,
                 std::uint32_t /*axis*/, wl_fixed_t /*value*/) {}
 void IgnoreSeatName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
@@ -95,7 +93,7 @@ void PointerTimestamps::Capabilities(void* data, wl_seat* seat, std::uint32_t ca
     self->pointer_ = wl_seat_get_pointer(seat);
     static constexpr wl_pointer_listener Listener{.enter = &Ignore,
                                                   .leave = &IgnoreLeave,
-                                                  .motion = &IgnoreMotion,
+                                                  .motion = &Motion,
                                                   .button = &Button,
                                                   .axis = &IgnoreAxis,
                                                   // A first-version pointer sends none of these.
@@ -112,6 +110,25 @@ void PointerTimestamps::Timestamp(void* data, zwp_input_timestamps_v1* /*timesta
                                   std::uint32_t nanoseconds) {
     static_cast<PointerTimestamps*>(data)->pending_ =
         DecodeInputTimestamp(secondsHigh, secondsLow, nanoseconds);
+}
+
+void PointerTimestamps::StartMotionArrivals() {
+    // What came before the start is no part of the recording.
+    queue_->DispatchPending();
+    motion_.Start();
+}
+
+std::vector<std::chrono::nanoseconds> PointerTimestamps::StopMotionArrivals() {
+    queue_->DispatchPending();
+    return motion_.Stop();
+}
+
+void PointerTimestamps::Motion(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/,
+                               wl_fixed_t /*x*/, wl_fixed_t /*y*/) {
+    auto* self = static_cast<PointerTimestamps*>(data);
+    if (const auto stamp = std::exchange(self->pending_, std::nullopt)) {
+        self->motion_.Add(*stamp);
+    }
 }
 
 void PointerTimestamps::Button(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,

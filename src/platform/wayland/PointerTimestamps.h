@@ -7,6 +7,7 @@
 
 #include "platform/CompositorInputTimes.h"
 #include "platform/wayland/PrivateEventQueue.h"
+#include "timing/MotionArrivalLog.h"
 #include "timing/RawButtonLog.h"
 
 struct wl_display;
@@ -21,6 +22,7 @@ namespace kelvora {
 // The compositor's nanosecond times of button events (zwp_input_timestamps_v1), read from a
 // pointer of our own on an event queue of our own beside the toolkit's: the compositor sends each
 // button event to both pointers, and the toolkit's reading thread fills our queue as it reads.
+// The times of motion over the program's window are kept while the timing check asks.
 class PointerTimestamps final : public CompositorInputTimes {
 public:
     // None when the compositor does not offer the times or the seat has no pointer.
@@ -30,6 +32,10 @@ public:
     PointerTimestamps& operator=(const PointerTimestamps&) = delete;
 
     std::optional<std::chrono::nanoseconds> Take(const ButtonEventKey& key) override;
+
+    bool ReadsMotion() const override { return true; }
+    void StartMotionArrivals() override;
+    std::vector<std::chrono::nanoseconds> StopMotionArrivals() override;
 
 private:
     PointerTimestamps() = default;
@@ -42,6 +48,8 @@ private:
     static void Timestamp(void* data, zwp_input_timestamps_v1* timestamps,
                           std::uint32_t secondsHigh, std::uint32_t secondsLow,
                           std::uint32_t nanoseconds);
+    static void Motion(void* data, wl_pointer* pointer, std::uint32_t time, std::int32_t x,
+                       std::int32_t y);
     static void Button(void* data, wl_pointer* pointer, std::uint32_t serial, std::uint32_t time,
                        std::uint32_t button, std::uint32_t state);
 
@@ -53,6 +61,7 @@ private:
     // The time sent just before the event it belongs to.
     std::optional<std::chrono::nanoseconds> pending_;
     RawButtonLog log_;
+    MotionArrivalLog motion_;
 };
 
 } // namespace kelvora

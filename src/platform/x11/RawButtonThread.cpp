@@ -16,21 +16,28 @@ namespace kelvora {
 
 namespace {
 
-// The raw events of masters only: one per click, whatever device made it.
-struct RawButtonMask {
+// The raw events of masters only: one per click or motion report, whatever device made it.
+struct RawEventMask {
     xcb_input_event_mask_t Head{XCB_INPUT_DEVICE_ALL_MASTER, 1};
-    std::uint32_t Bits =
-        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    std::uint32_t Bits = 0;
 };
 
-bool SelectRawButtons(xcb_connection_t* connection) {
+constexpr std::uint32_t RawButtons =
+    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+
+xcb_window_t RootWindow(xcb_connection_t* connection) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (screen == nullptr) {
+    return screen != nullptr ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+bool SelectRawButtons(xcb_connection_t* connection) {
+    const xcb_window_t root = RootWindow(connection);
+    if (root == XCB_WINDOW_NONE) {
         return false;
     }
-    RawButtonMask mask;
+    RawEventMask mask{.Bits = RawButtons};
     const XcbReply<xcb_generic_error_t> error{xcb_request_check(
-        connection, xcb_input_xi_select_events_checked(connection, screen->root, 1, &mask.Head))};
+        connection, xcb_input_xi_select_events_checked(connection, root, 1, &mask.Head))};
     return !error;
 }
 
@@ -64,18 +71,18 @@ std::unique_ptr<RawButtonThread> RawButtonThread::Start(const Clock& clock,
     if (!SelectRawButtons(connection.get())) {
         return nullptr;
     }
-    const int stopFd = eventfd(0, EFD_CLOEXEC);
-    if (stopFd < 0) {
+    const int wakeFd = eventfd(0, EFD_CLOEXEC);
+    if (wakeFd < 0) {
         return nullptr;
     }
     return std::unique_ptr<RawButtonThread>(
-        new RawButtonThread(std::move(connection), extension->major_opcode, stopFd, clock, raise));
+        new RawButtonThread(std::move(connection), extension->major_opcode, wakeFd, clock, raise));
 }
 
-RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int stopFd,
+RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpcode, int wakeFd,
                                  const Clock& clock, const RaisePriority& raise)
     : connection_(std::move(connection)), inputOpcode_(inputOpcode), clock_(clock),
-      stopFd_(stopFd) {
+      wakeFd_(wakeFd) {
     ReadPointerMapping();
     std::promise<pid_t> started;
     std::future<pid_t> threadId = started.get_future();
@@ -90,11 +97,17 @@ RawButtonThread::RawButtonThread(XcbConnection connection, std::uint8_t inputOpc
 }
 
 RawButtonThread::~RawButtonThread() {
-    const std::uint64_t stop = 1;
-    // An eventfd takes a write of 1 unless its count is about to overflow, which one write is not.
-    [[maybe_unused]] const ssize_t written = write(stopFd_, &stop, sizeof stop);
+    stopAsked_ = true;
+    Wake();
     thread_.join();
-    close(stopFd_);
+    close(wakeFd_);
+}
+
+void RawButtonThread::Wake() {
+    const std::uint64_t one = 1;
+    // An eventfd takes a write of 1 unless its count is about to overflow, which the thread's
+    // reading of it after each wake keeps it far from.
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
 void RawButtonThread::ReadPointerMapping() {
@@ -110,7 +123,7 @@ void RawButtonThread::ReadPointerMapping() {
 
 void RawButtonThread::Run() {
     std::array<pollfd, 2> watched{
-        {{xcb_get_file_descriptor(connection_.get()), POLLIN, 0}, {stopFd_, POLLIN, 0}}};
+        {{xcb_get_file_descriptor(connection_.get()), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
     while (xcb_connection_has_error(connection_.get()) == 0) {
         // One read off the socket; what comes in later waits for the next round and its reading.
         XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())};
@@ -122,7 +135,7 @@ void RawButtonThread::Run() {
                 // Waiting for the reply may have read events that came in after the first reading.
                 arrival = clock_.Now();
             } else {
-                LogRawButton(*event, arrival);
+                LogRawEvent(*event, arrival);
             }
             event.reset(xcb_poll_for_queued_event(connection_.get()));
         }
@@ -130,18 +143,66 @@ void RawButtonThread::Run() {
             return;
         }
         if (watched[1].revents != 0) {
-            return;
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &wakes, sizeof wakes);
+            if (stopAsked_) {
+                return;
+            }
+            SelectAsked();
         }
     }
 }
 
-void RawButtonThread::LogRawButton(const xcb_generic_event_t& event,
-                                   std::chrono::nanoseconds arrival) {
+void RawButtonThread::SelectAsked() {
+    const bool asked = motionAsked_;
+    RawEventMask mask{.Bits = asked ? RawButtons | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : RawButtons};
+    // Checked only to learn that the server has it: it replaces the start's selection, which the
+    // server took. Events read while waiting are stamped when the loop comes back to them, a
+    // moment later, as after a mapping change.
+    const XcbReply<xcb_generic_error_t> answer{xcb_request_check(
+        connection_.get(), xcb_input_xi_select_events_checked(
+                               connection_.get(), RootWindow(connection_.get()), 1, &mask.Head))};
+    {
+        const std::lock_guard lock(selectionMutex_);
+        motionSelected_ = asked;
+    }
+    selectionMade_.notify_all();
+}
+
+void RawButtonThread::WaitForMotionSelected(bool selected) {
+    std::unique_lock lock(selectionMutex_);
+    // Bounded for a thread that lost its connection and answers no more.
+    selectionMade_.wait_for(lock, std::chrono::seconds(1),
+                            [this, selected] { return motionSelected_ == selected; });
+}
+
+// The server sends motion events only while they are asked for: a run's thread reads none.
+void RawButtonThread::StartMotionArrivals() {
+    motion_.Start();
+    motionAsked_ = true;
+    Wake();
+    WaitForMotionSelected(true);
+}
+
+std::vector<std::chrono::nanoseconds> RawButtonThread::StopMotionArrivals() {
+    std::vector<std::chrono::nanoseconds> arrivals = motion_.Stop();
+    motionAsked_ = false;
+    Wake();
+    WaitForMotionSelected(false);
+    return arrivals;
+}
+
+void RawButtonThread::LogRawEvent(const xcb_generic_event_t& event,
+                                  std::chrono::nanoseconds arrival) {
     if ((event.response_type & 0x7F) != XCB_GE_GENERIC ||
         reinterpret_cast<const xcb_ge_generic_event_t&>(event).extension != inputOpcode_) {
         return;
     }
     const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
+    if (raw.event_type == XCB_INPUT_RAW_MOTION) {
+        motion_.Add(arrival);
+        return;
+    }
     if (raw.event_type != XCB_INPUT_RAW_BUTTON_PRESS &&
         raw.event_type != XCB_INPUT_RAW_BUTTON_RELEASE) {
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,16 +22,32 @@ constexpr double ClassTolerance = 0.2;
 // Longer gaps are the hand pausing, not the mouse's polling.
 constexpr nanoseconds LongestReportInterval = std::chrono::milliseconds(20);
 
+// The input thread stamps every report of one read of the connection alike: the reports of a read
+// share the time since the read before, which a thread held up or a mouse sending faster than the
+// thread reads brings together.
+std::vector<nanoseconds> ReportIntervals(std::span<const nanoseconds> arrivals) {
+    std::vector<nanoseconds> intervals;
+    for (std::size_t first = 0; first < arrivals.size();) {
+        std::size_t end = first + 1;
+        while (end < arrivals.size() && arrivals[end] == arrivals[first]) {
+            ++end;
+        }
+        if (first > 0) {
+            const auto reports = static_cast<std::int64_t>(end - first);
+            const nanoseconds share = (arrivals[first] - arrivals[first - 1]) / reports;
+            if (share > nanoseconds::zero() && share <= LongestReportInterval) {
+                intervals.insert(intervals.end(), end - first, share);
+            }
+        }
+        first = end;
+    }
+    return intervals;
+}
+
 } // namespace
 
 std::optional<ReportRate> MeasureReportRate(std::span<const nanoseconds> arrivals) {
-    std::vector<nanoseconds> intervals;
-    for (std::size_t i = 1; i < arrivals.size(); ++i) {
-        const nanoseconds interval = arrivals[i] - arrivals[i - 1];
-        if (interval > nanoseconds::zero() && interval <= LongestReportInterval) {
-            intervals.push_back(interval);
-        }
-    }
+    std::vector<nanoseconds> intervals = ReportIntervals(arrivals);
     if (intervals.size() < MinimumReportIntervals) {
         return std::nullopt;
     }
@@ -70,8 +87,28 @@ ReportLine AssessReportRate(const std::optional<ReportRate>& rate) {
                        line.Meaning;
     } else if (*rate->RateClass <= RateClasses.front()) {
         line.Judgement = Verdict::Caution;
+        line.Meaning += " A mouse that reports at " + std::to_string(RateClasses.back()) +
+                        " Hz keeps it to 1 ms at most.";
     }
     return line;
+}
+
+ReportLine MouseReportRateLine(const TimingMeasurements& m, const TimingFacts& facts) {
+    const ReportQuantity quantity = ReportQuantity::MouseReportRate;
+    if (!m.MotionArrivals) {
+        if (facts.Server == DisplayServerKind::Wayland) {
+            return NotMeasured(
+                quantity, "The compositor gives no times of the pointer's motion "
+                          "(zwp_input_timestamps_v1), so the mouse's reports cannot be timed.");
+        }
+        return NotMeasured(quantity,
+                           "No input thread of the program's own reads the mouse's motion "
+                           "here, so its reports cannot be timed.");
+    }
+    if (m.MotionArrivals->empty()) {
+        return NotMeasured(quantity, "The mouse was not moved while the check asked for it.");
+    }
+    return AssessReportRate(MeasureReportRate(*m.MotionArrivals));
 }
 
 } // namespace kelvora

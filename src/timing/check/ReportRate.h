@@ -5,6 +5,8 @@
 #include <span>
 
 #include "timing/check/ReportLine.h"
+#include "timing/check/TimingFacts.h"
+#include "timing/check/TimingMeasurements.h"
 
 namespace kelvora {
 
@@ -24,5 +26,7 @@ inline constexpr std::size_t MinimumReportIntervals = 100;
 
 // The report rate as a line of the timing check's report.
 ReportLine AssessReportRate(const std::optional<ReportRate>& rate);
+// The line from the motion the check recorded, or why it recorded none.
+ReportLine MouseReportRateLine(const TimingMeasurements& m, const TimingFacts& facts);
 
 } // namespace kelvora

@@ -112,6 +112,9 @@ struct TimingMeasurements {
     // The frequency governor of each CPU that lets it be read.
     std::optional<std::vector<std::string>> CpuGovernors;
     std::optional<PreciseTimingParts> PreciseTiming;
+    // When the input thread read each of the pointer's motion reports while the person moved the
+    // mouse; none when no thread here reads them.
+    std::optional<std::vector<std::chrono::nanoseconds>> MotionArrivals;
     // Read on Windows, whose compositor, timer and power plan stand in for the display server's
     // and the CPU governors' lines.
     bool Windows = false;

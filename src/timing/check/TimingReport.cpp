@@ -5,6 +5,7 @@
 #include "timing/check/DisplayLines.h"
 #include "timing/check/InputLines.h"
 #include "timing/check/MachineLines.h"
+#include "timing/check/ReportRate.h"
 #include "timing/check/TimingFacts.h"
 #include "timing/check/WindowsLines.h"
 
@@ -59,6 +60,7 @@ TimingReport AssessTiming(const TimingMeasurements& m) {
     lines.push_back(m.Windows ? PowerPlanLine(m) : PowerSavingLine(m));
     lines.push_back(PreciseTimingLine(facts));
     lines.push_back(InputThreadLine(m, facts));
+    lines.push_back(MouseReportRateLine(m, facts));
     return report;
 }
 

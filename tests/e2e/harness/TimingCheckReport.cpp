@@ -19,6 +19,11 @@ const std::string ReportTitle = "Timing check \u2014 Kelvora";
 TimingCheckRun RunTimingCheck(KelvoraApp& app, XServerSession& session,
                               std::chrono::milliseconds timeout) {
     app.OpenPage(Page::About);
+    return RunTimingCheckOnAboutPage(session, timeout);
+}
+
+TimingCheckRun RunTimingCheckOnAboutPage(XServerSession& session,
+                                         std::chrono::milliseconds timeout) {
     XDriver& driver = session.Driver();
     const auto start = std::chrono::steady_clock::now();
     driver.TapKey("t", {"Alt_L"});

@@ -19,6 +19,9 @@ struct TimingCheckRun {
 // Runs the timing check from the About page and copies its report.
 TimingCheckRun RunTimingCheck(KelvoraApp& app, XServerSession& session,
                               std::chrono::milliseconds timeout);
+// The same with the About page already open, for a test that moves the pointer meanwhile.
+TimingCheckRun RunTimingCheckOnAboutPage(XServerSession& session,
+                                         std::chrono::milliseconds timeout);
 
 // The report's line of a quantity; empty when it has none.
 std::string LineOf(const std::string& report, const std::string& quantity);

@@ -212,7 +212,24 @@ INSTANTIATE_TEST_SUITE_P(
                 m.PreciseTiming->InputThread.reset();
                 m.PreciseTiming->CompositorNanoseconds = true;
             },
-            ReportQuantity::InputThread, Verdict::Caution, "not running")),
+            ReportQuantity::InputThread, Verdict::Caution, "not running"),
+        Row(
+            "MouseAt1000Hz", [](TimingMeasurements&) {}, ReportQuantity::MouseReportRate,
+            Verdict::Good, "1000 Hz, a report every 0.96 ms"),
+        Row(
+            "MouseAt125Hz",
+            [](TimingMeasurements& m) {
+                for (std::size_t i = 0; i < m.MotionArrivals->size(); ++i) {
+                    m.MotionArrivals->at(i) = 10s + static_cast<int>(i) * 8ms;
+                }
+            },
+            ReportQuantity::MouseReportRate, Verdict::Caution, "125 Hz, a report every 8.00 ms"),
+        Row(
+            "MouseNotMoved", [](TimingMeasurements& m) { m.MotionArrivals->clear(); },
+            ReportQuantity::MouseReportRate, Verdict::NotMeasured, "could not measure"),
+        Row(
+            "NoThreadReadsMotion", [](TimingMeasurements& m) { m.MotionArrivals.reset(); },
+            ReportQuantity::MouseReportRate, Verdict::NotMeasured, "could not measure")),
     [](const testing::TestParamInfo<VerdictRow>& info) { return info.param.Name; });
 
 } // namespace

@@ -46,6 +46,11 @@ inline TimingMeasurements LabMeasurements() {
     m.CpuGovernors = std::vector<std::string>{"performance", "performance"};
     m.PreciseTiming =
         PreciseTimingParts{true, true, InputThreadPriority{ThreadScheduling::Realtime, 20, true}};
+    // A mouse reporting at 1000 Hz, moved for half a second.
+    m.MotionArrivals.emplace();
+    for (int i = 1; i <= 500; ++i) {
+        m.MotionArrivals->push_back(10s + i * 1ms + (i % 2) * 40us);
+    }
     return m;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 TEST(TimingReport, AWellSetLabPcIsGoodThroughout) {
     const TimingReport report = AssessTiming(LabMeasurements());
-    ASSERT_EQ(report.Lines.size(), 17U);
+    ASSERT_EQ(report.Lines.size(), 18U);
     for (const ReportLine& line : report.Lines) {
         SCOPED_TRACE(QuantityName(line.Quantity) + ": " + line.Value);
         EXPECT_EQ(line.Judgement, Verdict::Good);
@@ -34,7 +34,7 @@ TEST(TimingReport, SaysWineOnlyUnderWineAndFirst) {
 
 TEST(TimingReport, WhatWasNotReadIsSaidNotGuessed) {
     const TimingReport report = AssessTiming(TimingMeasurements{});
-    ASSERT_EQ(report.Lines.size(), 17U);
+    ASSERT_EQ(report.Lines.size(), 18U);
     for (const ReportLine& line : report.Lines) {
         SCOPED_TRACE(QuantityName(line.Quantity));
         EXPECT_EQ(line.Judgement, Verdict::NotMeasured);
