@@ -1,5 +1,7 @@
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,6 +17,7 @@
 #include "RunFileText.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
+#include "WaitFor.h"
 #include "WaylandKelvoraApp.h"
 #include "WaylandPointer.h"
 #include "WaylandSession.h"
@@ -61,6 +64,12 @@ protected:
             std::error_code ignored;
             std::filesystem::copy(configHome_.Path(), artifacts_ / "config-home",
                                   std::filesystem::copy_options::recursive, ignored);
+            std::cerr << "artifacts in " << artifacts_.string() << '\n';
+            // Streaming an empty buffer would leave the stream failed.
+            std::ifstream log(artifacts_ / "kelvora.log");
+            if (log.peek() != std::ifstream::traits_type::eof()) {
+                std::cerr << "the program's log:\n" << log.rdbuf() << '\n';
+            }
         }
         pointer_.reset();
         app_.reset();
@@ -69,11 +78,15 @@ protected:
 
     // From the resting point; the times checked are those of the press that started the trial.
     std::optional<Sighting> PressLeftUntilTheDiscShows() {
-        const Point rest = WaylandKelvoraApp::RestingPoint();
-        pointer_->MoveTo(rest.x, rest.y, WaylandSession::ScreenWidth, WaylandSession::ScreenHeight);
+        MoveToRest();
         return app_->PressUntilTheDiscShows([this] { pointer_->PressButton(LinuxLeftButton); },
                                             [this] { pointer_->ReleaseButton(LinuxLeftButton); },
                                             DiscTimeout, PressAttempts);
+    }
+
+    void MoveToRest() {
+        const Point rest = WaylandKelvoraApp::RestingPoint();
+        pointer_->MoveTo(rest.x, rest.y, WaylandSession::ScreenWidth, WaylandSession::ScreenHeight);
     }
 
     std::filesystem::path DataHome() const { return configHome_.Path() / "share"; }
@@ -147,6 +160,38 @@ TEST_P(WaylandPreciseTimingEndToEnd, AReleaseAsSoonAsTheDiscShowsIsMeasured) {
     const auto stimulusMs = FieldNumber(file->rows.front().at("stimulus_ms"));
     ASSERT_TRUE(stimulusMs) << "no stimulus time in the run file";
     ExpectStimulusTimeInside(*stimulusMs, *seen, released);
+}
+
+// A quick click reaches the program in one burst, its release while the press is still being
+// handled: the pair is a release before the disc, with both its moments, and no disc follows.
+TEST_P(WaylandPreciseTimingEndToEnd, AQuickClickIsAReleaseBeforeTheDisc) {
+    MoveToRest();
+    // Clicked again while the file holds no trial: a compositor loses the first press now and
+    // then.
+    std::optional<RunFileText> file;
+    Bracket clicked;
+    for (int attempt = 0; attempt < PressAttempts && !(file && !file->trials.empty()); ++attempt) {
+        clicked = pointer_->ClickButton(LinuxLeftButton);
+        WaitFor(
+            [&] {
+                file = ReadOnlyRunFile(DataHome());
+                return file && !file->trials.empty();
+            },
+            DiscTimeout / PressAttempts);
+    }
+    ASSERT_TRUE(file && !file->trials.empty()) << "no trial in the run file";
+    ASSERT_EQ(file->trials.size(), 1U) << TrialStatuses(DataHome());
+    const auto& trial = file->trials.front();
+    EXPECT_EQ(trial.at("status"), "early_release");
+    const auto pressNs = FieldNumber(trial.at("press_ns"));
+    const auto releaseNs = FieldNumber(trial.at("release_ns"));
+    ASSERT_TRUE(pressNs && releaseNs) << "no press or release moment in the run file";
+    EXPECT_LE(*pressNs, *releaseNs);
+    EXPECT_GE(*pressNs, static_cast<double>((clicked.before - InputTimeResolution).count()));
+    EXPECT_LE(*releaseNs, static_cast<double>((clicked.after + InputTimeResolution).count()));
+    EXPECT_FALSE(app_->WaitForDisc(
+        std::chrono::milliseconds(std::stoi(file->header.at("delay_for_stimulus_showup_end")) * 2)))
+        << "a disc after the click";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, WaylandPreciseTimingEndToEnd,
