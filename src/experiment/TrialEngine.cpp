@@ -121,9 +121,15 @@ void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
     PressInDispatch press;
     press.pressed = StampOf(stamp).Moment;
     press.outer = pressInDispatch_;
+    // Its own release may come in the outer press's release tail already.
+    pressInDispatch_ = &press;
     // An outer press released before this one is an early release before this trial begins.
     if (press.outer != nullptr && press.outer->release && !press.outer->ended) {
         EndWithItsRelease(*press.outer);
+        if (press.ended) {
+            pressInDispatch_ = press.outer;
+            return;
+        }
     }
     press.trialsBefore = trialsStarted_;
     currentDelayMs_ = delayDraw_.DrawMs(clock_.TickCountMs(), settings_.DelayForStimulusShowupStart,
@@ -131,7 +137,6 @@ void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
     currentDelaySeconds_ = DelaySeconds(currentDelayMs_);
     view_.SetInstructionsCaption(std::string(WaitingCaption));
     // Events queued meanwhile run here and still see the previous trial's state.
-    pressInDispatch_ = &press;
     view_.RepaintInstructionsAndDispatch();
     pressInDispatch_ = press.outer;
     if (press.ended) {

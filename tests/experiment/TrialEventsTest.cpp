@@ -168,6 +168,28 @@ TEST_F(TrialEventsTest, AClickAndAPressInsideAPressesDispatchAreTwoTrials) {
     EXPECT_EQ(view.recorded.front().StimulusTimeMs, 200.0);
 }
 
+// Two quick clicks in one burst, the second release inside the first one's release tail: two
+// early releases, each with its own moments, and no trial left under way.
+TEST_F(TrialEventsTest, TwoClicksInsideAPressesDispatchAreTwoEarlyReleases) {
+    view.onDispatch = [this] {
+        Up(At(80ms));
+        view.onDispatch = [this] {
+            Up(At(240ms));
+        };
+        Down(MouseButton::Left, At(160ms));
+    };
+    Down(MouseButton::Left, At(0ms));
+    ASSERT_EQ(view.discarded.size(), 2U);
+    EXPECT_EQ(view.discarded[0].Status, TrialStatus::EarlyRelease);
+    EXPECT_EQ(view.discarded[0].Moments.Press, At(0ms));
+    EXPECT_EQ(view.discarded[0].Moments.Release, At(80ms));
+    EXPECT_EQ(view.discarded[1].Status, TrialStatus::EarlyRelease);
+    EXPECT_EQ(view.discarded[1].Moments.Press, At(160ms));
+    EXPECT_EQ(view.discarded[1].Moments.Release, At(240ms));
+    EXPECT_FALSE(engine.FirstButtonDown());
+    EXPECT_EQ(engine.EarlyReleases(), 2);
+}
+
 // A release that came before the press, queued and handled inside its dispatch, still ends the
 // previous trial's stimulus, whose right press then records it.
 TEST_F(TrialEventsTest, AReleaseFromBeforeThePressInItsDispatchEndsThePreviousStimulus) {
