@@ -27,7 +27,13 @@ void TrialEngine::MouseDown(MouseButton button, std::optional<ResponseStamp> sta
 
 void TrialEngine::MouseUp(MouseButton button, std::optional<ResponseStamp> stamp,
                           InputDevice device) {
-    if (button != MouseButton::Left || !view_.RunActive()) {
+    if (button == MouseButton::Left && !HoldForPressInDispatch(stamp, device)) {
+        LeftRelease(stamp, device);
+    }
+}
+
+void TrialEngine::LeftRelease(std::optional<ResponseStamp> stamp, InputDevice device) {
+    if (!view_.RunActive()) {
         return;
     }
     if (trialPresenter_ != nullptr && firstButtonDown_) {
@@ -112,18 +118,57 @@ void TrialEngine::SetMeasurementNumber(std::int32_t number) {
 }
 
 void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
-    // The delay is due from the press itself, not from the end of the repaint below.
-    const std::chrono::nanoseconds pressed = StampOf(stamp).Moment;
-    const std::uint64_t trialsBefore = trialsStarted_;
+    PressInDispatch press;
+    press.pressed = StampOf(stamp).Moment;
+    press.outer = pressInDispatch_;
+    // Its own release may come in the outer press's release tail already.
+    pressInDispatch_ = &press;
+    // An outer press released before this one is an early release before this trial begins.
+    if (press.outer != nullptr && press.outer->release && !press.outer->ended) {
+        EndWithItsRelease(*press.outer);
+        if (press.ended) {
+            pressInDispatch_ = press.outer;
+            return;
+        }
+    }
+    press.trialsBefore = trialsStarted_;
     currentDelayMs_ = delayDraw_.DrawMs(clock_.TickCountMs(), settings_.DelayForStimulusShowupStart,
                                         settings_.DelayForStimulusShowupEnd);
     currentDelaySeconds_ = DelaySeconds(currentDelayMs_);
     view_.SetInstructionsCaption(std::string(WaitingCaption));
     // Events queued meanwhile run here and still see the previous trial's state.
     view_.RepaintInstructionsAndDispatch();
+    pressInDispatch_ = press.outer;
+    if (press.ended) {
+        return;
+    }
+    BeginTrial(press);
+    if (press.release) {
+        LeftRelease(press.release->stamp, press.release->device);
+    }
+}
+
+bool TrialEngine::HoldForPressInDispatch(std::optional<ResponseStamp> stamp, InputDevice device) {
+    PressInDispatch* press = pressInDispatch_;
+    // A release stamped before the press came from an earlier one and meets the state as it is.
+    if (press == nullptr || press->release || press->ended ||
+        (stamp && stamp->Moment < press->pressed)) {
+        return false;
+    }
+    press->release = HeldRelease{stamp, device};
+    return true;
+}
+
+void TrialEngine::EndWithItsRelease(PressInDispatch& press) {
+    press.ended = true;
+    BeginTrial(press);
+    LeftRelease(press.release->stamp, press.release->device);
+}
+
+void TrialEngine::BeginTrial(const PressInDispatch& press) {
     // Decided after the dispatch: a right press queued before this press still completes the
     // previous trial, and a trial started inside the dispatch has reported its predecessor.
-    if (trialsBefore == trialsStarted_ && TrialUnderWay()) {
+    if (press.trialsBefore == trialsStarted_ && TrialUnderWay()) {
         view_.TrialDiscarded(TrialRecord(TrialStatus::Abandoned));
     }
     ++trialsStarted_;
@@ -136,14 +181,15 @@ void TrialEngine::StartTrial(std::optional<ResponseStamp> stamp) {
     stimulusShown_ = false;
     secondButtonDone_ = false;
     stimulusTimeTaken_ = false;
-    due_ = pressed + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::duration<double>(currentDelaySeconds_));
+    // The delay is due from the press itself, not from the end of its repaint.
+    due_ = press.pressed + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::duration<double>(currentDelaySeconds_));
     timing_ = {};
     trialDelayMs_ = currentDelayMs_;
     trialDelayRangeStartMs_ = settings_.DelayForStimulusShowupStart;
     trialDelayRangeEndMs_ = settings_.DelayForStimulusShowupEnd;
     moments_ = {};
-    moments_.Press = pressed;
+    moments_.Press = press.pressed;
     ScheduleOnset();
     view_.TrialStarted(measurementNumber_);
 }

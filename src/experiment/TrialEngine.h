@@ -63,7 +63,27 @@ public:
     const Stopwatch& SecondButtonStopwatch() const { return secondButtonStopwatch_; }
 
 private:
+    struct HeldRelease {
+        std::optional<ResponseStamp> stamp;
+        InputDevice device = InputDevice::Mouse;
+    };
+    // A left press whose trial begins once the press's dispatch has ended, and its release when
+    // that came inside the dispatch (a quick click arrives in one burst).
+    struct PressInDispatch {
+        std::chrono::nanoseconds pressed{};
+        std::uint64_t trialsBefore = 0;
+        PressInDispatch* outer = nullptr;
+        std::optional<HeldRelease> release;
+        // Its trial began, and ended with that release, inside a later press's dispatch.
+        bool ended = false;
+    };
+
     void StartTrial(std::optional<ResponseStamp> stamp);
+    // Whether the release is that of the press in dispatch, kept until its trial has begun.
+    bool HoldForPressInDispatch(std::optional<ResponseStamp> stamp, InputDevice device);
+    void BeginTrial(const PressInDispatch& press);
+    void EndWithItsRelease(PressInDispatch& press);
+    void LeftRelease(std::optional<ResponseStamp> stamp, InputDevice device);
     RecordedMeasurement TrialRecord(TrialStatus status) const;
     void PollStimulusDelay();
     void ScheduleOnset();
@@ -110,6 +130,8 @@ private:
     TrialMoments moments_;
     // Counts the trials started, so that a trial started inside a dispatch is told apart.
     std::uint64_t trialsStarted_ = 0;
+    // The innermost left press whose dispatch is under way.
+    PressInDispatch* pressInDispatch_ = nullptr;
 };
 
 } // namespace kelvora

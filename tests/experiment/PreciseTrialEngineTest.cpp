@@ -399,6 +399,8 @@ TEST_F(PreciseTrialEngineTest, RunEndedInsideTheLeftPressesDispatchSchedulesNoOn
         engine.MouseDown(MouseButton::Right, Fused(due + 300ms));
         presenter.calls.clear();
     };
+    // Pressed after all of them.
+    clock.now = due + 400ms;
     engine.MouseDown(MouseButton::Left);
     EXPECT_FALSE(view.runActive);
     EXPECT_FALSE(view.circleVisible);

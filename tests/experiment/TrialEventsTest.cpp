@@ -8,6 +8,7 @@
 
 #include "Fakes.h"
 #include "PresentedRunFixture.h"
+#include "ShownTexts.h"
 
 namespace kelvora {
 namespace {
@@ -121,6 +122,89 @@ TEST_F(TrialEventsTest, NothingIsAbandonedAfterAMeasurementOrAnEarlyRelease) {
     EXPECT_EQ(view.discarded.front().Status, TrialStatus::EarlyRelease);
     EXPECT_EQ(view.recorded.size(), 1U);
     EXPECT_EQ(view.started, (std::vector<std::int32_t>{1, 2, 2}));
+}
+
+// A quick click comes in one burst: the release is handled inside its own press's dispatch, and
+// the pair is still an early release with both its moments, leaving no trial under way.
+TEST_F(TrialEventsTest, AReleaseInsideItsOwnPressesDispatchIsAnEarlyRelease) {
+    view.onDispatch = [this] {
+        Up(At(80ms));
+    };
+    Down(MouseButton::Left, At(0ms));
+    ASSERT_EQ(view.discarded.size(), 1U);
+    const RecordedMeasurement& early = view.discarded.front();
+    EXPECT_EQ(early.Status, TrialStatus::EarlyRelease);
+    EXPECT_EQ(early.Moments.Press, At(0ms));
+    EXPECT_EQ(early.Moments.Release, At(80ms));
+    EXPECT_EQ(view.caption, testing::EarlyReleaseText);
+    EXPECT_FALSE(engine.FirstButtonDown());
+    EXPECT_EQ(engine.EarlyReleases(), 1);
+    // Its onset was called off.
+    Onset(At(1500ms));
+    EXPECT_FALSE(engine.StimulusShown());
+    EXPECT_FALSE(view.circleVisible);
+}
+
+// Two quick clicks in one burst: the first is an early release before the second press starts
+// its own trial, which goes on.
+TEST_F(TrialEventsTest, AClickAndAPressInsideAPressesDispatchAreTwoTrials) {
+    view.onDispatch = [this] {
+        Up(At(80ms));
+        Down(MouseButton::Left, At(160ms));
+    };
+    Down(MouseButton::Left, At(0ms));
+    ASSERT_EQ(view.discarded.size(), 1U);
+    EXPECT_EQ(view.discarded.front().Status, TrialStatus::EarlyRelease);
+    EXPECT_EQ(view.discarded.front().Moments.Press, At(0ms));
+    EXPECT_EQ(view.discarded.front().Moments.Release, At(80ms));
+    EXPECT_TRUE(engine.FirstButtonDown());
+    EXPECT_EQ(presenter.due, At(160ms + 1500ms));
+    Onset(At(1700ms));
+    Up(At(1900ms));
+    Down(MouseButton::Right, At(2s));
+    ASSERT_EQ(view.recorded.size(), 1U);
+    EXPECT_EQ(view.recorded.front().Moments.Press, At(160ms));
+    EXPECT_EQ(view.recorded.front().EarlyReleases, 1);
+    EXPECT_EQ(view.recorded.front().StimulusTimeMs, 200.0);
+}
+
+// Two quick clicks in one burst, the second release inside the first one's release tail: two
+// early releases, each with its own moments, and no trial left under way.
+TEST_F(TrialEventsTest, TwoClicksInsideAPressesDispatchAreTwoEarlyReleases) {
+    view.onDispatch = [this] {
+        Up(At(80ms));
+        view.onDispatch = [this] {
+            Up(At(240ms));
+        };
+        Down(MouseButton::Left, At(160ms));
+    };
+    Down(MouseButton::Left, At(0ms));
+    ASSERT_EQ(view.discarded.size(), 2U);
+    EXPECT_EQ(view.discarded[0].Status, TrialStatus::EarlyRelease);
+    EXPECT_EQ(view.discarded[0].Moments.Press, At(0ms));
+    EXPECT_EQ(view.discarded[0].Moments.Release, At(80ms));
+    EXPECT_EQ(view.discarded[1].Status, TrialStatus::EarlyRelease);
+    EXPECT_EQ(view.discarded[1].Moments.Press, At(160ms));
+    EXPECT_EQ(view.discarded[1].Moments.Release, At(240ms));
+    EXPECT_FALSE(engine.FirstButtonDown());
+    EXPECT_EQ(engine.EarlyReleases(), 2);
+}
+
+// A release that came before the press, queued and handled inside its dispatch, still ends the
+// previous trial's stimulus, whose right press then records it.
+TEST_F(TrialEventsTest, AReleaseFromBeforeThePressInItsDispatchEndsThePreviousStimulus) {
+    Down(MouseButton::Left, At(0ms));
+    Onset(At(1500ms));
+    view.onDispatch = [this] {
+        Up(At(1700ms));
+        Down(MouseButton::Right, At(1900ms));
+    };
+    Down(MouseButton::Left, At(2s));
+    EXPECT_TRUE(view.discarded.empty());
+    ASSERT_EQ(view.recorded.size(), 1U);
+    EXPECT_EQ(view.recorded.front().StimulusTimeMs, 200.0);
+    EXPECT_EQ(view.recorded.front().SecondButtonTimeMs, 200.0);
+    EXPECT_TRUE(engine.FirstButtonDown());
 }
 
 // A right press queued before the next left press completes its trial inside that press's

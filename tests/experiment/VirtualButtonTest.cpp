@@ -180,10 +180,9 @@ TEST(VirtualButtonWithEngine, ReleaseDispatchedDuringStartTrialLeavesTheButtonNo
     button.Press();
 
     EXPECT_EQ(shown, (ButtonFace{{225, 266}, {66, 120}, false}));
-    // The nested release met the state before the trial, so it counted as a release without a
-    // trial, and the trial started afterwards goes on.
-    EXPECT_TRUE(engine.FirstButtonDown());
-    EXPECT_FALSE(engine.SecondButtonStopwatch().Running());
+    // The nested release ends the trial its press began, as a release before the stimulus.
+    EXPECT_FALSE(engine.FirstButtonDown());
+    EXPECT_EQ(engine.EarlyReleases(), 1);
 }
 
 } // namespace

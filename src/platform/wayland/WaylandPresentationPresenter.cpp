@@ -108,7 +108,7 @@ void WaylandPresentationPresenter::Wake() {
     // all.
     connection_->Dispatch();
     wl_surface* surface = Surface();
-    if (surface == nullptr || !answers_) {
+    if (surface == nullptr || answers_ == Answers::Nothing) {
         // Nothing to learn the frames from: the circle goes out at the due moment.
         stage_ = Stage::AwaitingCommit;
         commitTimer_.start(WaitUntil(due_, clock_.Now()));
@@ -124,7 +124,7 @@ void WaylandPresentationPresenter::Wake() {
 void WaylandPresentationPresenter::Answered(wp_presentation_feedback* feedback,
                                             const std::optional<PresentedFrame>& frame) {
     if (frame) {
-        answers_ = true;
+        answers_ = Answers::Frames;
     }
     if (feedback == probe_) {
         PresentationConnection::Drop(probe_);
@@ -155,7 +155,7 @@ void WaylandPresentationPresenter::ProbeAnswered(const std::optional<PresentedFr
     commitTimer_.stop();
     dispatchTimer_.stop();
     stage_ = Stage::AwaitingCommit;
-    answers_ = frame.has_value();
+    answers_ = frame ? Answers::Frames : Answers::Nothing;
     nanoseconds commitAt = due_;
     if (frame) {
         lastFrame_ = frame;
@@ -196,7 +196,7 @@ void WaylandPresentationPresenter::CommitStimulus() {
     follower_ = connection_->RequestFeedback(surface);
     wl_display_flush(connection_->Display());
     committed_ = clock_.Now();
-    if (!answers_) {
+    if (answers_ == Answers::Nothing) {
         // As without reports: the compositor has the commit once it answers a round trip.
         connection_->RoundTrip();
         KeepReportsForLater();
@@ -240,7 +240,7 @@ void WaylandPresentationPresenter::StimulusAnswered(const std::optional<Presente
 
 void WaylandPresentationPresenter::Overdue() {
     if (stage_ == Stage::AwaitingFrame) {
-        answers_ = false;
+        answers_ = Answers::Nothing;
         KeepReportsForLater();
         StimulusAnswered(std::nullopt);
     }
@@ -267,9 +267,16 @@ void WaylandPresentationPresenter::CancelStimulus() {
 }
 
 void WaylandPresentationPresenter::ReportShownStimulus() {
-    if (stage_ == Stage::AwaitingFrame) {
-        // Whatever the compositor sent before answering this is read and dispatched.
-        connection_->RoundTrip();
+    if (stage_ != Stage::AwaitingFrame) {
+        return;
+    }
+    // Whatever the compositor sent before answering this is read and dispatched.
+    connection_->RoundTrip();
+    // One that has never said a frame was shown may never say it, and a release must not wait
+    // for the deadline: the circle has been out since its commit, as without reports. One that
+    // has said so has not shown the circle yet.
+    if (stage_ == Stage::AwaitingFrame && answers_ == Answers::NoneYet) {
+        Overdue();
     }
 }
 

@@ -77,11 +77,12 @@ private:
     wp_presentation_feedback* lateFollower_ = nullptr;
     std::optional<PresentedFrame> lastFrame_;
     std::optional<PresentedFrame> last_;
-    // Whether the compositor answered the last question about a presentation. One that offers
-    // the protocol but never says a commit was presented (sway on its headless output) gets the
-    // circle at the due moment, reported as without reports, once the circle's own report went
-    // overdue.
-    bool answers_ = true;
+    // What the compositor's last answer about a presentation said: none yet, a frame, or nothing
+    // (a discarded probe, an overdue circle). One that offers the protocol but never says a
+    // commit was presented (sway on its headless output) gets the circle at the due moment,
+    // reported as without reports, once the circle's own report went overdue.
+    enum class Answers { NoneYet, Frames, Nothing };
+    Answers answers_ = Answers::NoneYet;
 };
 
 } // namespace kelvora

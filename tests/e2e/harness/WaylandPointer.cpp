@@ -83,14 +83,27 @@ Bracket WaylandPointer::ReleaseButton(unsigned button) {
     return SendButton(button, WL_POINTER_BUTTON_STATE_RELEASED);
 }
 
+Bracket WaylandPointer::ClickButton(unsigned button) {
+    const auto before = MonotonicNow();
+    QueueButton(button, WL_POINTER_BUTTON_STATE_PRESSED);
+    QueueButton(button, WL_POINTER_BUTTON_STATE_RELEASED);
+    return RoundTripFrom(before);
+}
+
 Bracket WaylandPointer::SendButton(unsigned button, unsigned state) {
-    Bracket bracket;
-    bracket.before = MonotonicNow();
+    const auto before = MonotonicNow();
+    QueueButton(button, state);
+    return RoundTripFrom(before);
+}
+
+void WaylandPointer::QueueButton(unsigned button, unsigned state) {
     zwlr_virtual_pointer_v1_button(pointer_, MonotonicMilliseconds(), button, state);
     zwlr_virtual_pointer_v1_frame(pointer_);
+}
+
+Bracket WaylandPointer::RoundTripFrom(std::chrono::nanoseconds before) {
     wl_display_roundtrip(display_);
-    bracket.after = MonotonicNow();
-    return bracket;
+    return {before, MonotonicNow()};
 }
 
 } // namespace kelvora::e2e

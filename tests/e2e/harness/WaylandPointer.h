@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 #include "Bracket.h"
@@ -27,12 +28,17 @@ public:
     // request sent behind it: it handled the event in between.
     Bracket PressButton(unsigned button);
     Bracket ReleaseButton(unsigned button);
+    // A press and its release in one frame each, sent together, as a quick click reaches the
+    // compositor.
+    Bracket ClickButton(unsigned button);
 
 private:
     static void Global(void* data, wl_registry* registry, unsigned name, const char* interface,
                        unsigned version);
     static void GlobalRemoved(void* data, wl_registry* registry, unsigned name);
     Bracket SendButton(unsigned button, unsigned state);
+    void QueueButton(unsigned button, unsigned state);
+    Bracket RoundTripFrom(std::chrono::nanoseconds before);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
