@@ -16,7 +16,7 @@
 #include "platform/check/SystemReaders.h"
 #include "timing/check/TimingFacts.h"
 #ifdef KELVORA_WINDOWS_READERS
-#include "platform/check/windows/WineVersion.h"
+#include "platform/windows/WineVersion.h"
 #endif
 #ifdef KELVORA_X11_PRESENT
 #include "platform/check/x11/X11Readers.h"

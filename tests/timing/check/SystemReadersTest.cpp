@@ -1,7 +1,4 @@
 #include "platform/check/SystemReaders.h"
-#ifdef _WIN32
-#include "platform/check/windows/WineVersion.h"
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/windows/CompositorTiming.h"
+#endif
 
 namespace kelvora {
 namespace {
@@ -121,11 +122,13 @@ TEST(ClockReaders, BusyReadCoversItsDurationAndStopsOnCancel) {
 TEST(WineVersion, ReadUnderWineAndOnlyThere) {
     if (!qEnvironmentVariableIsSet("WINEPREFIX")) {
         EXPECT_EQ(ReadWineVersion(), std::nullopt);
+        EXPECT_FALSE(CompositorTimingIsMadeUp());
         return;
     }
     const std::optional<std::string> version = ReadWineVersion();
     ASSERT_TRUE(version.has_value());
     EXPECT_FALSE(version->empty());
+    EXPECT_TRUE(CompositorTimingIsMadeUp());
 }
 #endif
 

@@ -1,4 +1,4 @@
-#include "platform/check/windows/WineVersion.h"
+#include "platform/windows/WineVersion.h"
 
 #include <windows.h>
 
