@@ -63,8 +63,12 @@ for trial in 1 2 3; do
     import -window root "$work/trial-$trial.png"
 done
 
-# The About page's text, through the clipboard: Ctrl+Tab walks the pages.
-xdotool key ctrl+Tab ctrl+Tab ctrl+Tab
+# The Options page, which says what of precise timing is in force; then the About page's text,
+# through the clipboard: Ctrl+Tab walks the pages.
+xdotool key ctrl+Tab ctrl+Tab
+sleep 1
+import -window root "$work/options.png"
+xdotool key ctrl+Tab
 sleep 1
 import -window root "$work/about.png"
 xdotool mousemove 640 300 click 1 key ctrl+a ctrl+c
