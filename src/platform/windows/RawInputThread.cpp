@@ -53,15 +53,17 @@ std::unique_ptr<RawInputThread> RawInputThread::Start(const Clock& clock, bool u
         });
     const std::optional<InputThreadPriority> priority = reading.get();
     if (!priority) {
-        thread->thread_.join();
         return nullptr;
     }
     thread->priority_ = *priority;
     return thread;
 }
 
+// A thread that could not read has ended already, without a queue to post to.
 RawInputThread::~RawInputThread() {
-    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    if (threadId_ != 0) {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    }
     thread_.join();
 }
 
