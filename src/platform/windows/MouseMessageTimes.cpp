@@ -17,7 +17,8 @@ MouseMessageTimes::~MouseMessageTimes() {
 // one rebuilt without the time, pass the message here: the time is the thread's last message's.
 bool MouseMessageTimes::nativeEventFilter(const QByteArray& eventType, void* message,
                                           qintptr* /*result*/) {
-    if (window_ == nullptr || eventType != "windows_generic_MSG") {
+    // Asking a window without its native window (as after closing) for its id would make it anew.
+    if (window_ == nullptr || window_->handle() == nullptr || eventType != "windows_generic_MSG") {
         return false;
     }
     const MSG& msg = *static_cast<const MSG*>(message);
