@@ -63,8 +63,12 @@ for trial in 1 2 3; do
     import -window root "$work/trial-$trial.png"
 done
 
-# The About page's text, through the clipboard: Ctrl+Tab walks the pages.
-xdotool key ctrl+Tab ctrl+Tab ctrl+Tab
+# The Options page, which says what of precise timing is in force; then the About page's text,
+# through the clipboard: Ctrl+Tab walks the pages.
+xdotool key ctrl+Tab ctrl+Tab
+sleep 1
+import -window root "$work/options.png"
+xdotool key ctrl+Tab
 sleep 1
 import -window root "$work/about.png"
 xdotool mousemove 640 300 click 1 key ctrl+a ctrl+c
@@ -84,6 +88,23 @@ runs=("$settings"/runs/*.tsv)
 rows=$(grep -vc '^#' "${runs[0]}" || :)
 # The column titles and one row per trial.
 [ "$rows" -eq 4 ] || fail "the run file holds $rows lines besides its header, not 4: ${runs[0]}"
+# Precise timing is on by default: under Wine the raw-input thread stamps the buttons (Wine
+# passes the X server's clicks on as raw input), and the onset falls back, for Wine makes the
+# compositor's timing up. Wine's thread may read a report only after the window handled its
+# message: that one is stamped in the handler, whose reading came first.
+column() {
+    awk -F '\t' -v name="$1" '/^#/ { next } !titles { for (i = 1; i <= NF; i++) if ($i == name) c = i; titles = 1; next } { print $c }' \
+        "${runs[0]}" | sort -u | paste -sd ' '
+}
+grep -qx $'# timing_mode\tfallback, input_thread' "${runs[0]}" ||
+    fail "the run's timing mode: $(grep '^# timing_mode' "${runs[0]}")"
+for stamp in release_stamp second_button_stamp; do
+    case " $(column "$stamp") " in
+    " input_thread " | " handler_clock input_thread ") ;;
+    *) fail "the rows' $stamp: $(column "$stamp")" ;;
+    esac
+done
+[ "$(column onset_source)" = fallback ] || fail "the rows' onset_source: $(column onset_source)"
 printf '[Kelvora]\r\nstimulus_color=16777215\r\n' | cmp -s - "$settings/Kelvora.ini" ||
     fail "the first close wrote another settings file: $(od -c "$settings/Kelvora.ini" | head -5)"
 head -1 "$work/about.txt" | grep -qx 'Kelvora v. [0-9.]*' || fail "About's first line: $(head -1 "$work/about.txt")"

@@ -13,4 +13,8 @@ bool OnWaylandPlatform() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+bool OnWindowsPlatform() {
+    return QGuiApplication::platformName() == QLatin1String("windows");
+}
+
 } // namespace kelvora

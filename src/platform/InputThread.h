@@ -7,6 +7,8 @@
 #include "timing/InputThreadPriority.h"
 #include "timing/RawButtonLog.h"
 
+class QWindow;
+
 namespace kelvora {
 
 // A thread of the program's own that stamps the display server's button events as they arrive,
@@ -15,7 +17,9 @@ class InputThread : public MotionArrivalSource {
 public:
     ~InputThread() override = default;
 
-    // When the raw event of this button event arrived; taken once.
+    // The window whose button events are stamped is shown.
+    virtual void AttachWindow(QWindow* /*window*/) {}
+    // When the raw event of this button event, as the toolkit hands it on, arrived; taken once.
     virtual std::optional<std::chrono::nanoseconds> TakeArrival(const ButtonEventKey& key) = 0;
     virtual InputThreadPriority Priority() const = 0;
 };

@@ -13,6 +13,7 @@
 #include "timing/ArrivalCheck.h"
 #include "timing/CompositorEventStamp.h"
 #include "timing/EventStamp.h"
+#include "timing/MessageTimeArrival.h"
 #ifdef KELVORA_X11_PRESENT
 #include "platform/x11/ServerClockProbe.h"
 #include "platform/x11/X11PresentPresenter.h"
@@ -20,6 +21,11 @@
 #endif
 #ifdef KELVORA_X11_INPUT_THREAD
 #include "platform/x11/RawButtonThread.h"
+#endif
+#ifdef KELVORA_WINDOWS_TIMING
+#include "platform/windows/CompositorTiming.h"
+#include "platform/windows/DwmPresenter.h"
+#include "platform/windows/RawInputThread.h"
 #endif
 #ifdef KELVORA_WAYLAND_PRESENTATION
 #include <qpa/qplatformnativeinterface.h>
@@ -96,6 +102,19 @@ PreciseTiming::PreciseTiming(const Clock& clock, StimulusSurface surface, QObjec
         }
     }
 #endif
+#ifdef KELVORA_WINDOWS_TIMING
+    // Message times are the tick count, not our clock: they tie a message to its raw report.
+    if (OnWindowsPlatform()) {
+        roundTrip = FlushComposition;
+        const bool underWine = CompositorTimingIsMadeUp();
+        inputThread_ = RawInputThread::Start(clock_, underWine);
+        messageStamps_ = inputThread_ != nullptr;
+        parts_.FrameTimesMadeUp = underWine;
+        if (!underWine) {
+            presenter_ = DwmPresenter::Create(clock_, surface_, this);
+        }
+    }
+#endif
     // The toolkit passes on the compositor's pointer times, each checked against our clock.
     compositorStamps_ = OnWaylandPlatform();
     if (compositorStamps_) {
@@ -140,6 +159,9 @@ void PreciseTiming::AttachWindow(QWindow* window) {
     }
     window_ = window;
     window_->installEventFilter(this);
+    if (inputThread_) {
+        inputThread_->AttachWindow(window_);
+    }
     presenter_->AttachWindow();
 }
 
@@ -181,8 +203,9 @@ ResponseStamp PreciseTiming::StampMouseEvent(const QEvent& event,
     if (event.type() == QEvent::MouseButtonDblClick && lastPress_ && lastPress_->first == key) {
         return lastPress_->second;
     }
-    const ResponseStamp stamp = compositorStamps_ ? StampCompositorEvent(key, handlerTime)
-                                                  : StampServerEvent(key, handlerTime);
+    const ResponseStamp stamp = messageStamps_      ? StampMessageEvent(key, handlerTime)
+                                : compositorStamps_ ? StampCompositorEvent(key, handlerTime)
+                                                    : StampServerEvent(key, handlerTime);
     if (event.type() == QEvent::MouseButtonPress) {
         lastPress_.emplace(key, stamp);
     }
@@ -199,6 +222,15 @@ ResponseStamp PreciseTiming::StampServerEvent(const ButtonEventKey& key,
     return arrival ? ResponseStamp{*arrival, ResponseStampSource::InputThread}
                    : ResponseStamp{FuseEventStamp(key.ServerTime, handlerTime),
                                    ResponseStampSource::ServerTimeFused};
+}
+
+// Windows's message times are another clock: they only find the message's raw report.
+ResponseStamp PreciseTiming::StampMessageEvent(const ButtonEventKey& key,
+                                               std::chrono::nanoseconds handlerTime) {
+    const std::optional<std::chrono::nanoseconds> arrival =
+        CheckMessageArrival(handlerTime, inputThread_->TakeArrival(key));
+    return arrival ? ResponseStamp{*arrival, ResponseStampSource::InputThread}
+                   : ResponseStamp{handlerTime, ResponseStampSource::HandlerClock};
 }
 
 // A compositor's times have no agreed base: each one is checked against our clock.

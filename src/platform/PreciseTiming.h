@@ -49,6 +49,8 @@ protected:
 private:
     ResponseStamp StampMouseEvent(const QEvent& event, std::chrono::nanoseconds handlerTime);
     ResponseStamp StampServerEvent(const ButtonEventKey& key, std::chrono::nanoseconds handlerTime);
+    ResponseStamp StampMessageEvent(const ButtonEventKey& key,
+                                    std::chrono::nanoseconds handlerTime);
     ResponseStamp StampCompositorEvent(const ButtonEventKey& key,
                                        std::chrono::nanoseconds handlerTime);
 
@@ -66,6 +68,9 @@ private:
     std::optional<std::pair<ButtonEventKey, ResponseStamp>> lastPress_;
     // Input times come from a Wayland compositor, whose base is checked event by event.
     bool compositorStamps_ = false;
+    // Input times are Windows's message times, which tie each event to the input thread's
+    // arrival of its raw report.
+    bool messageStamps_ = false;
 };
 
 } // namespace kelvora

@@ -100,11 +100,14 @@ std::string TimingModeText(bool preciseTiming, const PreciseTimingParts& parts) 
     const OnsetSource onset = !preciseTiming     ? OnsetSource::ClassicPoll
                               : parts.FrameOnset ? OnsetSource::PresentedFrame
                                                  : OnsetSource::Fallback;
-    const ResponseStampSource stamps =
-        !preciseTiming || !parts.EventStamps ? ResponseStampSource::HandlerClock
-        : parts.CompositorNanoseconds        ? ResponseStampSource::CompositorNanoseconds
-        : parts.InputThread                  ? ResponseStampSource::InputThread
-                                             : ResponseStampSource::ServerTimeFused;
+    // Windows's input thread runs without event stamps: its arrivals are tied to the messages'
+    // own times.
+    const ResponseStampSource stamps = !preciseTiming       ? ResponseStampSource::HandlerClock
+                                       : parts.InputThread  ? ResponseStampSource::InputThread
+                                       : !parts.EventStamps ? ResponseStampSource::HandlerClock
+                                       : parts.CompositorNanoseconds
+                                           ? ResponseStampSource::CompositorNanoseconds
+                                           : ResponseStampSource::ServerTimeFused;
     return std::string(OnsetSourceText(onset)) + ", " + std::string(StampSourceText(stamps));
 }
 

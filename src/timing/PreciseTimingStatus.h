@@ -13,10 +13,13 @@ struct PreciseTimingParts {
     bool FrameOnset = false;
     // Input events carry a server time that agrees with our clock.
     bool EventStamps = false;
-    // A thread of our own stamps raw button events on arrival; none when it does not run.
+    // A thread of our own stamps raw button events on arrival; none when it does not run. On
+    // Windows, whose message times are another clock, it runs without event stamps.
     std::optional<InputThreadPriority> InputThread;
     // The Wayland compositor sends each input event's time in nanoseconds.
     bool CompositorNanoseconds = false;
+    // The compositor answers for its frames with times it makes up (Wine's): the onset falls back.
+    bool FrameTimesMadeUp = false;
 
     bool operator==(const PreciseTimingParts&) const = default;
 };

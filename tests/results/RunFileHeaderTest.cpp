@@ -140,6 +140,17 @@ TEST(RunFileHeaderText, TimingModeAndDisplay) {
          std::nullopt,
          "1\n# timing_mode\tfallback, handler_clock\n# display_server\tWayland\n"
          "# display_server_vendor\tNA\n# refresh_rate_claimed_hz\t59.940\n# compositor\tNA\n"},
+        // Windows: no event stamps on our clock, yet the input thread stamps every button.
+        {"PreciseOnWindowsUnderWine",
+         true,
+         {false, false, InputThreadPriority{ThreadScheduling::MultimediaTask, 0, false, true},
+          false, true},
+         DisplaySession::Other,
+         std::nullopt,
+         60.0,
+         std::nullopt,
+         "1\n# timing_mode\tfallback, input_thread\n# display_server\tother\n"
+         "# display_server_vendor\tNA\n# refresh_rate_claimed_hz\t60.000\n# compositor\tNA\n"},
         {"ClassicWhateverThePlatformGives",
          false,
          {true, true, std::nullopt},

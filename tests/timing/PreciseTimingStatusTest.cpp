@@ -41,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {false, true, InputThreadPriority{}},
                   "In force: fallback onset (timer and repaint; no frame reports), event stamps "
                   "on arrival (normal priority)."},
+        // Windows: message times are another clock, the input thread's arrivals stamp.
+        StatusRow{"InputThreadWithoutEventStamps",
+                  true,
+                  {false, false, InputThreadPriority{ThreadScheduling::MultimediaTask}},
+                  "In force: fallback onset (timer and repaint; no frame reports), event stamps "
+                  "on arrival (the multimedia scheduler's \"Pro Audio\" task)."},
+        StatusRow{"UnderWine",
+                  true,
+                  {false, false,
+                   InputThreadPriority{ThreadScheduling::TimeCritical, 0, false, true}, false,
+                   true},
+                  "In force: fallback onset (timer and repaint; the compositor's frame times are "
+                  "made up), event stamps on arrival (time-critical priority, which Wine only "
+                  "pretends to grant)."},
         StatusRow{"CompositorNanoseconds",
                   true,
                   {true, true, std::nullopt, true},

@@ -18,6 +18,8 @@ std::string PressStamps(PressTiming presses) {
         return "the compositor's millisecond stamps";
     case PressTiming::XWaylandMilliseconds:
         return "XWayland's stamps";
+    case PressTiming::MessageArrivals:
+        return "the input thread's arrivals";
     case PressTiming::NotAsked:
     case PressTiming::Handler:
     case PressTiming::ServerMilliseconds:
@@ -38,6 +40,11 @@ ReportLine InputStampLine(const TimingMeasurements& m, const TimingFacts& facts)
         return {quantity, "the compositor's, in milliseconds", Verdict::Good,
                 "Button presses are timed by the compositor when it takes them from the device, "
                 "to the millisecond; each time is checked against our clock."};
+    }
+    if (facts.Presses == PressTiming::MessageArrivals) {
+        return {quantity, "the messages' tick count, in ms", Verdict::Good,
+                "Each button message is matched by its tick count to the raw report that the "
+                "program's input thread timed on arrival."};
     }
     if (facts.EventClock == ServerClock::Unknown) {
         return NotMeasured(quantity, "No X server time to compare with our clock.");
@@ -141,10 +148,22 @@ ReportLine InputThreadLine(const TimingMeasurements& m, const TimingFacts& facts
                 "A thread of the program's own times each button event when XWayland passes it "
                 "on, after the compositor's input: see the display server line."};
     }
-    if (priority.Scheduling == ThreadScheduling::Realtime) {
+    const bool windowsRaised = priority.Scheduling == ThreadScheduling::MultimediaTask ||
+                               priority.Scheduling == ThreadScheduling::TimeCritical;
+    if (priority.Scheduling == ThreadScheduling::Realtime ||
+        (priority.Scheduling == ThreadScheduling::MultimediaTask && !priority.UnderWine)) {
         return {quantity, value, Verdict::Good,
                 "A thread of the program's own times each button event when it arrives, below "
                 "the millisecond, ahead of other programs."};
+    }
+    if (windowsRaised) {
+        return {quantity, value, Verdict::Caution,
+                priority.UnderWine
+                    ? "A thread of the program's own times each button event when Wine passes it "
+                      "on; nothing confirms its priority."
+                    : "A thread of the program's own times each button event when it arrives, but "
+                      "programs of higher priority can hold it up; a late time falls back to the "
+                      "handler's. The multimedia scheduler (MMCSS) did not take the thread."};
     }
     return {quantity, value, Verdict::Caution,
             "A thread of the program's own times each button event when it arrives, but other "

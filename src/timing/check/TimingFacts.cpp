@@ -105,7 +105,7 @@ PressTiming JudgePresses(const TimingMeasurements& m, const TimingFacts& facts) 
         return PressTiming::NotAsked;
     }
     if (!m.PreciseTiming->EventStamps) {
-        return PressTiming::Handler;
+        return m.PreciseTiming->InputThread ? PressTiming::MessageArrivals : PressTiming::Handler;
     }
     if (facts.Server == DisplayServerKind::Wayland) {
         return m.PreciseTiming->CompositorNanoseconds ? PressTiming::CompositorNanoseconds

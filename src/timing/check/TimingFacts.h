@@ -51,6 +51,8 @@ enum class PressTiming {
     XWaylandMilliseconds,
     CompositorMilliseconds,
     CompositorNanoseconds,
+    // Windows: the input thread's arrivals, matched to the messages by their tick count.
+    MessageArrivals,
 };
 
 // How the X server's time of an event relates to our clock.

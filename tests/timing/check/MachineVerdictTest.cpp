@@ -194,6 +194,36 @@ INSTANTIATE_TEST_SUITE_P(
             [](TimingMeasurements& m) { m.PreciseTiming->InputThread = InputThreadPriority{}; },
             ReportQuantity::InputThread, Verdict::Caution, "in force, normal priority"),
         Row(
+            "InputThreadInAMultimediaTask",
+            [](TimingMeasurements& m) {
+                m.PreciseTiming->InputThread = {ThreadScheduling::MultimediaTask, 0, false};
+            },
+            ReportQuantity::InputThread, Verdict::Good,
+            "in force, the multimedia scheduler's \"Pro Audio\" task"),
+        Row(
+            "InputThreadInWinesMultimediaTask",
+            [](TimingMeasurements& m) {
+                m.PreciseTiming->InputThread = {ThreadScheduling::MultimediaTask, 0, false, true};
+            },
+            ReportQuantity::InputThread, Verdict::Caution,
+            "in force, the multimedia scheduler's \"Pro Audio\" task, which Wine only pretends "
+            "to grant"),
+        Row(
+            "InputThreadTimeCritical",
+            [](TimingMeasurements& m) {
+                m.PreciseTiming->InputThread = {ThreadScheduling::TimeCritical, 0, false};
+            },
+            ReportQuantity::InputThread, Verdict::Caution, "in force, time-critical priority"),
+        // Windows's message times are not our clock, yet the input thread stamps every press.
+        Row(
+            "InputThreadWithoutEventStamps",
+            [](TimingMeasurements& m) { m.PreciseTiming->EventStamps = false; },
+            ReportQuantity::PreciseTiming, Verdict::Good, "fully in force"),
+        Row(
+            "MessageTimesTieTheArrivals",
+            [](TimingMeasurements& m) { m.PreciseTiming->EventStamps = false; },
+            ReportQuantity::InputEventTime, Verdict::Good, "the messages' tick count, in ms"),
+        Row(
             "NoInputThread", [](TimingMeasurements& m) { m.PreciseTiming->InputThread.reset(); },
             ReportQuantity::InputThread, Verdict::Caution, "not running"),
         Row(
