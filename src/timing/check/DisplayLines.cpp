@@ -66,12 +66,12 @@ ReportLine FramesLine(const TimingMeasurements& m, const TimingFacts& facts) {
     }
     const bool nearClaim =
         claimKnown && std::abs(measuredHz - *m.ClaimedRefreshHz) <= 0.1 * *m.ClaimedRefreshHz;
-    if (statistics->SdMs > 1.0) {
+    if (statistics->SdMs > UnsteadyFrameSdMs) {
         return {quantity, value, Verdict::Poor,
                 "Frames come unevenly, by more than 1 ms: every stimulus onset carries that much "
                 "error."};
     }
-    if (statistics->SdMs <= 0.2 && nearClaim) {
+    if (statistics->SdMs <= SteadyFrameSdMs && nearClaim) {
         return {quantity, value, Verdict::Good,
                 "Frames come at a steady rate: onsets are known to a fraction of a millisecond."};
     }

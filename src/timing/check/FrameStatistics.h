@@ -9,6 +9,11 @@
 
 namespace kelvora {
 
+// The field's limits of a frame rhythm's spread: steady at or below the first, poor above the
+// second, which every onset then carries as error.
+constexpr double SteadyFrameSdMs = 0.2;
+constexpr double UnsteadyFrameSdMs = 1.0;
+
 struct FrameStatistics {
     double PeriodMs = 0;
     double SdMs = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "timing/check/FrameStatistics.h"
 #include "timing/check/ReportNumbers.h"
 
 namespace kelvora {
@@ -15,9 +16,6 @@ namespace {
 
 // Fewer intervals than a quarter of a second at 60 Hz tell nothing of the jitter.
 constexpr std::size_t FewestIntervals = 15;
-// As for the display's own frames: the field's limit for a steady refresh.
-constexpr double SteadySdMs = 0.2;
-constexpr double UnsteadySdMs = 1.0;
 // The claimed rate and the period agree within a percent on a sound system.
 constexpr double RateAgreement = 0.01;
 
@@ -111,12 +109,12 @@ ReportLine CompositorRefreshLine(const TimingMeasurements& m) {
                 "The compositor's period and its claimed rate disagree: one of them is not the "
                 "display's."};
     }
-    if (figures->JitterSdMs > UnsteadySdMs) {
+    if (figures->JitterSdMs > UnsteadyFrameSdMs) {
         return {quantity, value, Verdict::Poor,
                 "The compositor's vblanks wander by over a millisecond: it does not follow one "
                 "display's refresh steadily."};
     }
-    if (figures->JitterSdMs > SteadySdMs) {
+    if (figures->JitterSdMs > SteadyFrameSdMs) {
         return {quantity, value, Verdict::Caution,
                 "The compositor's vblanks wander by a few tenths of a millisecond."};
     }
