@@ -101,6 +101,8 @@ std::string TimingName(FrameTiming timing) {
     switch (timing) {
     case FrameTiming::HardwareStamps:
         return "the card's hardware timestamps";
+    case FrameTiming::StatusTimes:
+        return "ALSA's status times";
     case FrameTiming::StreamTimes:
         return "the sound server's stream times";
     case FrameTiming::ArrivalOnly:
@@ -128,6 +130,10 @@ ChainReportLine ClockLine(const ChainAnalysis& analysis) {
         line.Judgement = Verdict::Caution;
         line.Meaning += " The audio system tells only when each buffer arrived, so no better "
                         "than a whole period.";
+    } else if (analysis.Path.Timing == FrameTiming::StatusTimes) {
+        line.Judgement = Verdict::Caution;
+        line.Meaning += " ALSA's status gives the time of the device's position, which a driver "
+                        "or plugin may move only once a period: a whole period is allowed.";
     } else if (analysis.Path.Timing == FrameTiming::StreamTimes) {
         line.Meaning += " The sound server's times hold as far as its driver reports the "
                         "device's delay.";
