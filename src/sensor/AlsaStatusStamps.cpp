@@ -36,9 +36,10 @@ std::optional<FrameStamp> AlsaStatusStamps::Place(const AlsaStatus& status,
     return stamp;
 }
 
-std::int64_t AlsaStatusStamps::Restarted(const AlsaStatus& status, std::int64_t framesRead) {
+std::int64_t AlsaStatusStamps::Restarted(const AlsaStatus& status, std::int64_t restartFrame,
+                                         std::int64_t framesRead) {
     // The link's time counts from the new start.
-    startFrame = framesRead;
+    startFrame = restartFrame;
     const std::optional<FrameStamp> first = Candidate(status, framesRead);
     if (!last || !first || first->Time <= last->Time) {
         return 0;

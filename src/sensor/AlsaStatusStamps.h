@@ -32,11 +32,13 @@ public:
 
     // framesRead: the frames of the recording read before this status.
     std::optional<FrameStamp> Place(const AlsaStatus& status, std::int64_t framesRead);
-    // The stream started again after an overrun, none of its frames read yet: the frames lost
-    // since the last stamp, which the time between holds beyond the frames between. The recording
-    // is to fill them, so that the frames after keep their places; none without a stamp before,
-    // or from a status that places nothing.
-    std::int64_t Restarted(const AlsaStatus& status, std::int64_t framesRead);
+    // The stream started again after an overrun at the recording's frame restartFrame, and status
+    // is its first, after framesRead: the frames lost since the last stamp, which the time between
+    // holds beyond the frames between. The recording is to fill them before restartFrame, so that
+    // the frames after keep their places; none without a stamp before, or from a status that
+    // places nothing.
+    std::int64_t Restarted(const AlsaStatus& status, std::int64_t restartFrame,
+                           std::int64_t framesRead);
 
 private:
     [[nodiscard]] std::optional<FrameStamp> Candidate(const AlsaStatus& status,

@@ -107,6 +107,8 @@ struct RestartCase {
     AlsaStatus after;
     std::int64_t readAfter = 0;
     std::int64_t frameAfter = 0;
+    // Read since the restart, before its first status.
+    std::int64_t readInRestart = 0;
 };
 
 // The frames an overrun lost are what the time since the last stamp holds beyond the frames
@@ -134,6 +136,30 @@ TEST(AlsaStatusStamps, CountsWhatAnOverrunLost) {
          {.LinkTime = milliseconds(11), .LinkReadAt = milliseconds(1110)},
          960 + 4272 + 256,
          960 + 4272 + 528},
+        {"the restart's first status after a period read",
+         FrameTiming::StatusTimes,
+         AlsaStatus{.SystemTime = milliseconds(1000), .Delay = 0},
+         0,
+         {.SystemTime = milliseconds(1100), .Delay = 0},
+         480,
+         // 4800 frames in the 100 ms, 480 + 256 read.
+         4064,
+         {.SystemTime = milliseconds(1110), .Delay = 0},
+         4800 + 480 + 256,
+         5536,
+         256},
+        {"the link after a period read",
+         FrameTiming::HardwareStamps,
+         AlsaStatus{.LinkTime = milliseconds(10), .LinkReadAt = milliseconds(1000)},
+         0,
+         {.LinkTime = microseconds(5333), .LinkReadAt = milliseconds(1100)},
+         960,
+         // 256 frames at the link since the restart at frame 960.
+         4800 - (960 + 256 - 480),
+         {.LinkTime = microseconds(15333), .LinkReadAt = milliseconds(1110)},
+         0,
+         960 + 4064 + 736,
+         256},
         {"nothing stamped before: nothing to count",
          FrameTiming::StatusTimes,
          std::nullopt,
@@ -171,7 +197,8 @@ TEST(AlsaStatusStamps, CountsWhatAnOverrunLost) {
         if (c.before) {
             ASSERT_TRUE(stamps.Place(*c.before, c.readBefore));
         }
-        EXPECT_EQ(stamps.Restarted(c.restart, c.readAtRestart), c.lost);
+        EXPECT_EQ(stamps.Restarted(c.restart, c.readAtRestart, c.readAtRestart + c.readInRestart),
+                  c.lost);
         const std::optional<FrameStamp> placed = stamps.Place(c.after, c.readAfter);
         ASSERT_TRUE(placed);
         EXPECT_EQ(placed->Frame, c.frameAfter);
