@@ -113,8 +113,9 @@ std::string TimingName(FrameTiming timing) {
 
 ChainReportLine ClockLine(const ChainAnalysis& analysis) {
     const nanoseconds uncertainty = PlacementUncertainty(analysis.Path, analysis.Clock);
+    const std::string device = analysis.Path.Device.empty() ? "" : analysis.Path.Device + ": ";
     ChainReportLine line{
-        ChainQuantity::FramePlacement, TimingName(analysis.Path.Timing), Verdict::Good,
+        ChainQuantity::FramePlacement, device + TimingName(analysis.Path.Timing), Verdict::Good,
         "Each onset is placed within " + Ms(uncertainty) + ", which the figures above carry."};
     if (!analysis.Clock) {
         line.Judgement = Verdict::Poor;
