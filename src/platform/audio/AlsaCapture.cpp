@@ -101,7 +101,7 @@ std::optional<std::string> AlsaCapture::Configure() {
         return "the input " + device + " records neither float nor 16-bit samples";
     }
     unsigned rate = RequestedRate;
-    snd_pcm_uframes_t period = RequestedPeriod;
+    period = RequestedPeriod;
     unsigned periods = RequestedPeriods;
     channels = 1;
     if (snd_pcm_hw_params_set_channels_near(pcm, hw, &channels) < 0 ||
@@ -137,7 +137,6 @@ void AlsaCapture::Read(const std::stop_token& stop) {
     snd_pcm_audio_tstamp_config_t config{};
     config.type_requested = SND_PCM_AUDIO_TSTAMP_TYPE_LINK;
     const std::size_t sampleBytes = floatSamples ? sizeof(float) : sizeof(std::int16_t);
-    const auto period = static_cast<snd_pcm_uframes_t>(recording.Path.PeriodFrames);
     std::vector<unsigned char> buffer(period * channels * sampleBytes);
     bool restarted = false;
     while (!stop.stop_requested()) {

@@ -46,6 +46,8 @@ private:
     _snd_pcm* pcm = nullptr;
     bool floatSamples = true;
     unsigned channels = 1;
+    // The reader's own copy: a Take may move the recording's path while it reads.
+    unsigned long period = 0;
     std::jthread reader;
     mutable std::mutex mutex;
     AudioRecording recording;
