@@ -15,12 +15,6 @@ namespace kelvora {
 
 namespace {
 
-#ifdef KELVORA_ALSA
-constexpr bool AlsaBuilt = true;
-#else
-constexpr bool AlsaBuilt = false;
-#endif
-
 class NoSoundInput final : public AudioCapture {
 public:
     std::optional<std::string> Start() override {
@@ -42,9 +36,13 @@ std::optional<std::string> NamedDevice() {
 
 std::unique_ptr<AudioCapture> OpenSoundCardInput() {
     const std::optional<std::string> named = NamedDevice();
-#ifdef KELVORA_PIPEWIRE
+#if defined(KELVORA_PIPEWIRE) && defined(KELVORA_ALSA)
+    if (!named && PipeWireAnswers()) {
+        return std::make_unique<PipeWireCapture>();
+    }
+#elif defined(KELVORA_PIPEWIRE)
     // Without ALSA, PipeWire even where no server answers: its start says why it records nothing.
-    if (!named && (!AlsaBuilt || PipeWireAnswers())) {
+    if (!named) {
         return std::make_unique<PipeWireCapture>();
     }
 #endif
