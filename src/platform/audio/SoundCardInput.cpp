@@ -15,6 +15,7 @@ namespace kelvora {
 
 namespace {
 
+#ifndef KELVORA_ALSA
 class NoSoundInput final : public AudioCapture {
 public:
     std::optional<std::string> Start() override {
@@ -22,6 +23,7 @@ public:
     }
     AudioRecording Stop() override { return {}; }
 };
+#endif
 
 // The ALSA device a lab chose, where it chose one.
 std::optional<std::string> NamedDevice() {
