@@ -7,13 +7,13 @@ what=${1:-build}
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
                 libqt6opengl6-dev libgl-dev dpkg-dev libxcb1-dev libxcb-present-dev
                 libxcb-randr0-dev libxcb-xinput-dev libwayland-dev wayland-protocols
-                qt6-base-private-dev libpipewire-0.3-dev)
+                qt6-base-private-dev libpipewire-0.3-dev libasound2-dev)
 test_packages=(libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy xauth openbox xdotool
                xclip libx11-dev libxtst-dev x11-utils x11-apps imagemagick optipng desktop-file-utils
                appstream file dbus-daemon dbus-bin at-spi2-core clang-tidy weston sway xwayland grim
                x11-xserver-utils qt6-wayland mutter libglib2.0-dev pipewire-bin wireplumber
                gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base
-               gstreamer1.0-plugins-bad kwin-wayland wl-clipboard r-base-core
+               gstreamer1.0-plugins-bad kwin-wayland wl-clipboard r-base-core pipewire-alsa
                nodejs)
 # Qt for Windows is built from Debian's source packages with the host's Qt tools; GoogleTest from
 # Debian's sources; tests run under Wine on Xvfb.

@@ -12,8 +12,12 @@ namespace kelvora {
 
 // What the audio system's stamps of the frames stand for.
 enum class FrameTiming {
-    // The card's own position read at a hardware timestamp (ALSA on a hw: device).
+    // The card's own position read at a hardware timestamp (ALSA's link timestamps on a hw:
+    // device).
     HardwareStamps,
+    // ALSA's status: the system's time of the driver's last position with the frames captured
+    // and not yet read. A driver or plugin may move its position only once a period.
+    StatusTimes,
     // The sound server's estimate of when its graph captured the frames (PipeWire).
     StreamTimes,
     // Nothing but the moment each buffer reached us: a frame is known only to within a period.

@@ -43,7 +43,7 @@ std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
         return {};
     }
     double frames = 1;
-    if (path.Timing == FrameTiming::ArrivalOnly) {
+    if (path.Timing == FrameTiming::ArrivalOnly || path.Timing == FrameTiming::StatusTimes) {
         frames += static_cast<double>(path.PeriodFrames);
     }
     // PipeWire's resampler at its default quality delays a frame by about three more than its

@@ -41,7 +41,8 @@ ChainAnalysis AnalyseChain(ChainCheckKind kind, const AudioRecording& recording,
                            std::span<const std::chrono::nanoseconds> recorded);
 
 // How far a sensed onset may lie from the moment the audio path places it: the stamps' scatter
-// and one sample, and a whole period more where only each buffer's arrival is known.
+// and one sample, and a whole period more where only each buffer's arrival is known or ALSA's
+// status, whose position may move once a period, places the frames.
 std::chrono::nanoseconds PlacementUncertainty(const AudioPath& path,
                                               const std::optional<FrameClock>& clock);
 

@@ -101,6 +101,8 @@ std::string TimingName(FrameTiming timing) {
     switch (timing) {
     case FrameTiming::HardwareStamps:
         return "the card's hardware timestamps";
+    case FrameTiming::StatusTimes:
+        return "ALSA's status times";
     case FrameTiming::StreamTimes:
         return "the sound server's stream times";
     case FrameTiming::ArrivalOnly:
@@ -111,8 +113,9 @@ std::string TimingName(FrameTiming timing) {
 
 ChainReportLine ClockLine(const ChainAnalysis& analysis) {
     const nanoseconds uncertainty = PlacementUncertainty(analysis.Path, analysis.Clock);
+    const std::string device = analysis.Path.Device.empty() ? "" : analysis.Path.Device + ": ";
     ChainReportLine line{
-        ChainQuantity::FramePlacement, TimingName(analysis.Path.Timing), Verdict::Good,
+        ChainQuantity::FramePlacement, device + TimingName(analysis.Path.Timing), Verdict::Good,
         "Each onset is placed within " + Ms(uncertainty) + ", which the figures above carry."};
     if (!analysis.Clock) {
         line.Judgement = Verdict::Poor;
@@ -128,6 +131,10 @@ ChainReportLine ClockLine(const ChainAnalysis& analysis) {
         line.Judgement = Verdict::Caution;
         line.Meaning += " The audio system tells only when each buffer arrived, so no better "
                         "than a whole period.";
+    } else if (analysis.Path.Timing == FrameTiming::StatusTimes) {
+        line.Judgement = Verdict::Caution;
+        line.Meaning += " ALSA's status gives the time of the device's position, which a driver "
+                        "or plugin may move only once a period: a whole period is allowed.";
     } else if (analysis.Path.Timing == FrameTiming::StreamTimes) {
         line.Meaning += " The sound server's times hold as far as its driver reports the "
                         "device's delay.";

@@ -16,6 +16,8 @@ std::string ClockText(FrameTiming timing) {
     switch (timing) {
     case FrameTiming::HardwareStamps:
         return "hardware_stamps";
+    case FrameTiming::StatusTimes:
+        return "status_times";
     case FrameTiming::StreamTimes:
         return "stream_times";
     case FrameTiming::ArrivalOnly:

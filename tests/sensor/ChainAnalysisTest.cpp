@@ -33,6 +33,10 @@ TEST(AnalyseChain, RecoversTheKnownLagOfEveryFlash) {
          {.Timing = FrameTiming::ArrivalOnly,
           .StampDelay = microseconds(2000),
           .LatencyKnown = false}},
+        {"ALSA's status times a period late at most",
+         {.Timing = FrameTiming::StatusTimes,
+          .StampDelay = microseconds(5000),
+          .LatencyKnown = false}},
         {"a sensor that saw the page before the check", {.LitBeforeTheCheck = true}},
         {"the same through an AC-coupled input",
          {.LitBeforeTheCheck = true,
@@ -58,7 +62,8 @@ TEST(AnalyseChain, RecoversTheKnownLagOfEveryFlash) {
             const nanoseconds error = *analysis.Matches.Lags[i] - truth;
             ASSERT_LE(std::abs(error.count()), uncertainty.count()) << "flash " << i;
         }
-        if (c.setUp.Timing != FrameTiming::ArrivalOnly) {
+        if (c.setUp.Timing != FrameTiming::ArrivalOnly &&
+            c.setUp.Timing != FrameTiming::StatusTimes) {
             // The target of the benchmark, here without the screen: well inside half a millisecond,
             // from the card's own stamps and from a sound server's stream times alike.
             EXPECT_LE(uncertainty, microseconds(100));

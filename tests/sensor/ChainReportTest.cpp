@@ -39,7 +39,7 @@ TEST(AssessChain, GoodCheckGivesTheLagsFigures) {
     EXPECT_NE(lag.Meaning.find("23.41 ms after the onset the run records"), std::string::npos);
     const ChainReportLine& clock = LineAbout(report, ChainQuantity::FramePlacement);
     EXPECT_EQ(clock.Value,
-              "the card's hardware timestamps, the card's clock 80 ppm off, corrected");
+              "simulated: the card's hardware timestamps, the card's clock 80 ppm off, corrected");
     EXPECT_EQ(LineAbout(report, ChainQuantity::InputLatency).Value, "0 ms");
 }
 
@@ -58,6 +58,11 @@ TEST(AssessChain, WhatTheAudioPathCannotTellIsSaid) {
          ChainQuantity::FramePlacement,
          Verdict::Caution,
          "a whole period"},
+        {"ALSA's status times",
+         {.Flashes = 10, .Timing = FrameTiming::StatusTimes},
+         ChainQuantity::FramePlacement,
+         Verdict::Caution,
+         "only once a period"},
         {"no latency",
          {.Flashes = 10, .LatencyKnown = false},
          ChainQuantity::InputLatency,

@@ -56,6 +56,25 @@ const pw_stream_events Events = StreamEvents();
 
 } // namespace
 
+bool PipeWireAnswers() {
+    pw_init(nullptr, nullptr);
+    pw_loop* loop = pw_loop_new(nullptr);
+    pw_context* context = loop != nullptr ? pw_context_new(loop, nullptr, 0) : nullptr;
+    pw_core* core = context != nullptr ? pw_context_connect(context, nullptr, 0) : nullptr;
+    const bool answered = core != nullptr;
+    if (core != nullptr) {
+        pw_core_disconnect(core);
+    }
+    if (context != nullptr) {
+        pw_context_destroy(context);
+    }
+    if (loop != nullptr) {
+        pw_loop_destroy(loop);
+    }
+    pw_deinit();
+    return answered;
+}
+
 PipeWireCapture::PipeWireCapture() {
     pw_init(nullptr, nullptr);
     recording.Path = {"PipeWire default source", RequestedRate, FrameTiming::StreamTimes, 0,

@@ -16,6 +16,9 @@ namespace kelvora {
 // first frame, at the graph's position, is stamped with the graph's monotonic time less the
 // delay PipeWire reports from the device: the stream times. What PipeWire cannot say, the
 // converter's own delay, is left unknown.
+// Whether a PipeWire server takes a connection: where none does, the desktop holds no device.
+bool PipeWireAnswers();
+
 class PipeWireCapture final : public AudioCapture {
 public:
     PipeWireCapture();

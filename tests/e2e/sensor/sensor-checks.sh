@@ -13,7 +13,8 @@
 #   [GRAPH_RATE=44100] sensor-checks.sh KELVORA SIMULATOR ACCURACY ARTIFACTS [light|clicks|run]...
 #
 # With GRAPH_RATE the sound server's graph runs at that rate, and the checks' and the simulator's
-# 48 kHz streams are resampled.
+# 48 kHz streams are resampled. With KELVORA_AUDIO_DEVICE=pipewire the program records through
+# ALSA's PipeWire plugin (pipewire-alsa), which finds the server by XDG_RUNTIME_DIR as set here.
 set -euo pipefail
 
 kelvora=$1
@@ -149,12 +150,17 @@ run_check() { # kind menu-letter simulator-arguments...
 }
 
 check_report() { # found-quantity lag-quantity expected-ms kind
-    local found lag median uncertainty
+    local found lag median uncertainty placement
     found=$(field "$1")
     echo "$found" | grep -q ': 40 of 40, 0 missed' || fail "not every event found: $found"
     lag=$(field "$2")
     median=$(echo "$lag" | number_after median)
-    uncertainty=$(field "Audio frames on the monotonic clock" | number_after within)
+    placement=$(field "Audio frames on the monotonic clock")
+    uncertainty=$(echo "$placement" | number_after within)
+    if [ -n "${KELVORA_AUDIO_DEVICE:-}" ]; then
+        echo "$placement" | grep -q "ALSA $KELVORA_AUDIO_DEVICE: ALSA's status times" ||
+            fail "not recorded through ALSA's $KELVORA_AUDIO_DEVICE: $placement"
+    fi
     [ -n "$median" ] && [ -n "$uncertainty" ] || fail "no lag in: $lag"
     local tolerance
     tolerance=$(awk -v u="$uncertainty" -v s="$sight_ms" 'BEGIN {print u + s}')
