@@ -233,22 +233,6 @@ AudioRecording AlsaCapture::Stop() {
     return taken;
 }
 
-AudioRecording AlsaCapture::Take() {
-    const std::scoped_lock lock(mutex);
-    return TakeLocked();
-}
-
-AudioRecording AlsaCapture::TakeLocked() {
-    AudioRecording taken = std::move(recording);
-    recording = {taken.Path, {}, {}, 0};
-    return taken;
-}
-
-std::optional<std::string> AlsaCapture::Failure() const {
-    const std::scoped_lock lock(mutex);
-    return failure;
-}
-
 void AlsaCapture::Close() {
     if (reader.joinable()) {
         reader.request_stop();

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 
 #include "sensor/AlsaStatusStamps.h"
+#include "platform/audio/SharedRecordingCapture.h"
 #include "sensor/AudioRecording.h"
 
 struct _snd_pcm;
@@ -18,7 +18,7 @@ namespace kelvora {
 // The first channel of an ALSA capture device, read on a thread of its own. After each read the
 // status places the frames: the link's position at the driver's time where the device has a link
 // timestamp (a hw: device that offers it), else the status's time with the frames not yet read.
-class AlsaCapture final : public AudioCapture {
+class AlsaCapture final : public SharedRecordingCapture {
 public:
     // device as ALSA names it: "default", "hw:1,0", "pipewire".
     explicit AlsaCapture(std::string device);
@@ -30,8 +30,6 @@ public:
 
     std::optional<std::string> Start() override;
     AudioRecording Stop() override;
-    AudioRecording Take() override;
-    std::optional<std::string> Failure() const override;
 
 private:
     std::optional<std::string> Configure();
@@ -40,7 +38,6 @@ private:
     bool Recover(int error);
     void Append(const void* data, std::int64_t count);
     void Close();
-    AudioRecording TakeLocked();
 
     std::string device;
     _snd_pcm* pcm = nullptr;
@@ -49,9 +46,6 @@ private:
     // The reader's own copy: a Take may move the recording's path while it reads.
     unsigned long period = 0;
     std::jthread reader;
-    mutable std::mutex mutex;
-    AudioRecording recording;
-    std::optional<std::string> failure;
     std::int64_t frames = 0;
     // Fills the frames an overrun lost, after a Take has emptied the samples too.
     float lastSample = 0;

@@ -132,24 +132,9 @@ AudioRecording PipeWireCapture::Stop() {
     lastTicks.reset();
     lastCount = 0;
     streamed = false;
+    lastSample = 0;
     failure.reset();
     return taken;
-}
-
-AudioRecording PipeWireCapture::Take() {
-    const std::scoped_lock lock(mutex);
-    return TakeLocked();
-}
-
-AudioRecording PipeWireCapture::TakeLocked() {
-    AudioRecording taken = std::move(recording);
-    recording = {taken.Path, {}, {}, 0};
-    return taken;
-}
-
-std::optional<std::string> PipeWireCapture::Failure() const {
-    const std::scoped_lock lock(mutex);
-    return failure;
 }
 
 void PipeWireCapture::StateChanged(bool streaming, const char* error) {
@@ -222,10 +207,10 @@ void PipeWireCapture::Process() {
                       lastCount;
             }
             const std::int64_t phase = count / 2;
-            if (gap > phase && !recording.Samples.empty()) {
+            if (gap > phase && frames > 0) {
                 recording.LostFrames += gap;
                 recording.Samples.insert(recording.Samples.end(), static_cast<std::size_t>(gap),
-                                         recording.Samples.back());
+                                         lastSample);
                 frames += gap;
             }
             // The buffer's first frame is the next one in the recording, unless the stream
@@ -248,6 +233,9 @@ void PipeWireCapture::Process() {
             recording.Samples.push_back(samples[static_cast<std::size_t>(i) * channels]);
         }
         frames += count - skipped;
+        if (count > skipped) {
+            lastSample = samples[static_cast<std::size_t>(count - 1) * channels];
+        }
     }
     pw_stream_queue_buffer(stream, buffer);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/audio/SharedRecordingCapture.h"
 #include "sensor/AudioRecording.h"
 
 struct pw_thread_loop;
@@ -19,7 +19,7 @@ namespace kelvora {
 // Whether a PipeWire server takes a connection: where none does, the desktop holds no device.
 bool PipeWireAnswers();
 
-class PipeWireCapture final : public AudioCapture {
+class PipeWireCapture final : public SharedRecordingCapture {
 public:
     PipeWireCapture();
     ~PipeWireCapture() override;
@@ -30,8 +30,6 @@ public:
 
     std::optional<std::string> Start() override;
     AudioRecording Stop() override;
-    AudioRecording Take() override;
-    std::optional<std::string> Failure() const override;
 
     // The graph's thread hands each buffer here, in its cycle.
     void Process();
@@ -40,15 +38,12 @@ public:
 
 private:
     void Close();
-    AudioRecording TakeLocked();
 
     pw_thread_loop* loop = nullptr;
     pw_stream* stream = nullptr;
-    mutable std::mutex mutex;
-    AudioRecording recording;
-    // The last sample recorded, which fills a missed cycle after a Take has emptied the samples.
     bool streamed = false;
-    std::optional<std::string> failure;
+    // The last sample recorded, which fills a missed cycle after a Take has emptied the samples.
+    float lastSample = 0;
     std::uint32_t channels = 1;
     std::int64_t frames = 0;
     // The graph's position at the last buffer, and the frames that buffer held.
