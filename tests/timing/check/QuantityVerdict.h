@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixtures.h"
+#include "timing/check/TimingReport.h"
+#include "timing/check/TimingReportText.h"
 
 namespace kelvora {
 
@@ -25,6 +27,20 @@ inline void PrintTo(const VerdictRow& row, std::ostream* out) {
 }
 
 class QuantityVerdict : public testing::TestWithParam<VerdictRow> {};
+
+// The report of the measurements as the row changes them, whose line of the row's quantity must
+// carry the row's verdict and value.
+inline TimingReport ExpectRowsVerdict(TimingMeasurements& m, const VerdictRow& row) {
+    row.Change(m);
+    TimingReport report = AssessTiming(m);
+    const ReportLine* line = FindLine(report, row.Quantity);
+    EXPECT_NE(line, nullptr) << row.Name;
+    if (line != nullptr) {
+        EXPECT_EQ(VerdictText(line->Judgement), VerdictText(row.Expected)) << line->Value;
+        EXPECT_NE(line->Value.find(row.ValuePart), std::string::npos) << line->Value;
+    }
+    return report;
+}
 
 inline VerdictRow Row(std::string name, std::function<void(TimingMeasurements&)> change,
                       ReportQuantity quantity, Verdict expected, std::string valuePart) {

@@ -58,12 +58,7 @@ void SkipFrameAt(std::vector<FrameReport>& frames, std::size_t index) {
 TEST_P(QuantityVerdict, FollowsItsThresholds) {
     const VerdictRow& row = GetParam();
     TimingMeasurements m = LabMeasurements();
-    row.Change(m);
-    const TimingReport report = AssessTiming(m);
-    const ReportLine* line = FindLine(report, row.Quantity);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(VerdictText(line->Judgement), VerdictText(row.Expected)) << line->Value;
-    EXPECT_NE(line->Value.find(row.ValuePart), std::string::npos) << line->Value;
+    const TimingReport report = ExpectRowsVerdict(m, row);
     // Lines read from other measurements keep their verdict.
     for (const ReportLine& other : report.Lines) {
         if (!MayMove(row.Quantity, ServerChanged(m), other.Quantity)) {

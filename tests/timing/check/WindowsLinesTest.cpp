@@ -52,14 +52,8 @@ TimingMeasurements WindowsLab() {
 class WindowsVerdict : public testing::TestWithParam<VerdictRow> {};
 
 TEST_P(WindowsVerdict, FollowsItsThresholds) {
-    const VerdictRow& row = GetParam();
     TimingMeasurements m = WindowsLab();
-    row.Change(m);
-    const TimingReport report = AssessTiming(m);
-    const ReportLine* line = FindLine(report, row.Quantity);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(VerdictText(line->Judgement), VerdictText(row.Expected)) << line->Value;
-    EXPECT_NE(line->Value.find(row.ValuePart), std::string::npos) << line->Value;
+    ExpectRowsVerdict(m, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
